@@ -1,0 +1,367 @@
+#include "DataModule.h"
+#include "ShareCommon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QThread>
+
+TDMOD *DMOD = nullptr;
+
+static const char kMain[] = "MyConnection";
+static const char kProbe[] = "TestConn";
+
+TDMOD::TDMOD(QObject *parent)
+    : QObject(parent)
+{
+    DMOD = this;
+}
+
+TDMOD::~TDMOD()
+{
+    for (const char *name : {kMain, kProbe}) {
+        if (QSqlDatabase::contains(QLatin1String(name))) {
+            {
+                QSqlDatabase d = QSqlDatabase::database(QLatin1String(name), false);
+                d.close();
+            }
+            QSqlDatabase::removeDatabase(QLatin1String(name));
+        }
+    }
+    if (DMOD == this)
+        DMOD = nullptr;
+}
+
+void TDMOD::configure(QSqlDatabase &d)
+{
+    TSystemInfo &si = SystemInfo();
+    d.setDatabaseName(QStringLiteral("whp"));
+    d.setHostName(si.GetDBHostIp());
+    d.setPort(si.GetDBHostPort().trimmed().toInt());
+    d.setUserName(si.GetDBUserName());
+    d.setPassword(si.GetDBPassWord());
+    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=3"));
+}
+
+bool TDMOD::tryOpen(const QString &name)
+{
+    ++probeAttempts;
+    QSqlDatabase d = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                  : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    configure(d);
+    const bool ok = d.open();
+    if (!ok) {
+        m_lastError = d.lastError().text();
+        m_lastErrorCode = d.lastError().nativeErrorCode().toInt();
+    }
+    d.close();
+    return ok;
+}
+
+bool TDMOD::ProbeServer()
+{
+    return tryOpen(QLatin1String(kProbe));
+}
+
+bool TDMOD::StartServer()
+{
+    const QString app = SystemInfo().GetAppPath();
+    const QString script = QDir(app).absoluteFilePath(serverScript);
+    if (!QFileInfo(script).isFile()) {
+        m_lastError = QStringLiteral("找不到数据库启动脚本 %1").arg(script);
+        return false;
+    }
+    // The script sets the server up on first use and detaches it; the server outlives us.
+    const QFileInfo info(script);
+    if (info.isExecutable())
+        QProcess::startDetached(script, {QStringLiteral("run")}, info.absolutePath());
+    else
+        QProcess::startDetached(QStringLiteral("/bin/sh"), {script, QStringLiteral("run")}, info.absolutePath());
+    return WaitForServer();
+}
+
+bool TDMOD::WaitForServer()
+{
+    for (int attempt = 0; attempt < waitAttempts; ++attempt) {
+        if (tryOpen(QLatin1String(kProbe)))
+            return true;
+        QThread::msleep(waitPauseMs);
+    }
+    return false;
+}
+
+bool TDMOD::OpenMainConnection()
+{
+    // The main connection uses exactly the settings that the probe reached.
+    QSqlDatabase d = QSqlDatabase::contains(QLatin1String(kMain))
+                         ? QSqlDatabase::database(QLatin1String(kMain), false)
+                         : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QLatin1String(kMain));
+    configure(d);
+    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_RECONNECT=0"));
+    if (!d.open()) {
+        m_lastError = d.lastError().text();
+        m_lastErrorCode = d.lastError().nativeErrorCode().toInt();
+        return false;
+    }
+    // The client speaks UTF-8; the server keeps the text as GBK in its tables.
+    QSqlQuery q(d);
+    q.exec(QStringLiteral("SET SESSION sql_mode=''"));
+    return true;
+}
+
+TDMOD::BringUpResult TDMOD::BringUp()
+{
+    bool portOk = false;
+    const int port = SystemInfo().GetDBHostPort().trimmed().toInt(&portOk);
+    if (!portOk || port < 1 || port > 65535) {
+        m_lastError = SystemInfo().GetDBHostPort();
+        return BringUpResult::BadPort;
+    }
+    if (!ProbeServer() && !StartServer())
+        return BringUpResult::ServerDown;
+    return OpenMainConnection() ? BringUpResult::Connected : BringUpResult::OpenFailed;
+}
+
+QSqlDatabase TDMOD::db() const
+{
+    return QSqlDatabase::database(QLatin1String(kMain), false);
+}
+
+bool TDMOD::IsConnected() const
+{
+    return QSqlDatabase::contains(QLatin1String(kMain)) && db().isOpen();
+}
+
+static void bindAll(QSqlQuery &q, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+}
+
+bool TDMOD::Exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db());
+    if (!q.prepare(sql)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    bindAll(q, values);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        m_lastErrorCode = q.lastError().nativeErrorCode().toInt();
+        return false;
+    }
+    return true;
+}
+
+QSqlQuery TDMOD::Select(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        m_lastError = q.lastError().text();
+        return q;
+    }
+    bindAll(q, values);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        m_lastErrorCode = q.lastError().nativeErrorCode().toInt();
+    }
+    return q;
+}
+
+bool TDMOD::InTransaction(const std::function<bool()> &fn)
+{
+    QSqlDatabase d = db();
+    if (!d.transaction()) {
+        m_lastError = d.lastError().text();
+        return false;
+    }
+    if (!fn()) {
+        const QString err = m_lastError;
+        d.rollback();
+        m_lastError = err;
+        return false;
+    }
+    if (!d.commit()) {
+        m_lastError = d.lastError().text();
+        d.rollback();
+        return false;
+    }
+    return true;
+}
+
+void TDMOD::LoadSettings()
+{
+    QSqlQuery q = Select(QStringLiteral("select * from initialization limit 1"));
+    if (q.isActive() && q.next()) {
+        const QSqlRecord r = q.record();
+        WorkYear = FieldText(r, QStringLiteral("tjnd"));
+        WorkRegionCode = FieldText(r, QStringLiteral("xzqh"));
+        WorkRegionName = FieldText(r, QStringLiteral("xzqh_name"));
+    } else {
+        WorkYear.clear();
+        WorkRegionCode.clear();
+    }
+}
+
+static bool hasSettingsRow()
+{
+    QSqlQuery q = DMOD->Select(QStringLiteral("select 1 from initialization limit 1"));
+    return q.isActive() && q.next();
+}
+
+bool TDMOD::SaveRegion(const QString &code, const QString &name)
+{
+    const bool ok = hasSettingsRow()
+        ? Exec(QStringLiteral("update initialization set xzqh=?, xzqh_name=?"), {code, name})
+        : Exec(QStringLiteral("insert into initialization(xzqh,xzqh_name) values (?,?)"), {code, name});
+    if (ok)
+        emit settingsChanged();
+    return ok;
+}
+
+void TDMOD::SaveWorkYear(const QString &year)
+{
+    const bool ok = hasSettingsRow()
+        ? Exec(QStringLiteral("update initialization set tjnd=?"), {year})
+        : Exec(QStringLiteral("insert into initialization(tjnd) values (?)"), {year});
+    if (ok) {
+        WorkYear = year;
+        emit settingsChanged();
+    }
+}
+
+void TDMOD::ClearSettings()
+{
+    Exec(QStringLiteral("delete from initialization"));
+    Share().InfoBox(QStringLiteral("数据初始化完成,系统需要重新登录！"), QStringLiteral("提示"));
+    QCoreApplication::exit(0);
+}
+
+bool TDMOD::MarkRegistrationTable(const QString &iid, int position)
+{
+    if (position < 1 || position > 11)
+        return false;
+    while (CurrentRegStatus.size() < position)
+        CurrentRegStatus += QLatin1Char('0');
+    CurrentRegStatus[position - 1] = QLatin1Char('1');
+    // The character is replaced by the server in one statement. An empty or short
+    // stored status is first widened with "0", so the mark always lands at its position.
+    const QString widened = QStringLiteral(
+        "RPAD(COALESCE(NULLIF(reg_status,''),'0000000'), "
+        "GREATEST(CHAR_LENGTH(COALESCE(NULLIF(reg_status,''),'0000000')), %1), '0')").arg(position);
+    return Exec(QStringLiteral("update tb_dj_00 set reg_status = CONCAT(SUBSTR(%1 FROM 1 FOR %2), '1', "
+                               "SUBSTR(%1 FROM %3 FOR 11)) where iid = ?")
+                    .arg(widened).arg(position - 1).arg(position + 1),
+                {iid});
+}
+
+bool TDMOD::SetRegistrationStatus(const QString &iid, const QString &character, int position)
+{
+    if (position < 1 || position > 11 || character.size() != 1)
+        return false;
+    QSqlQuery q = Select(QStringLiteral("select reg_status from tb_dj_00 where iid=?"), {iid});
+    if (!q.isActive())
+        return false;
+    if (!q.next())
+        return true;
+    QString status = q.value(0).toString();
+    if (status.isEmpty())
+        status = QStringLiteral("0000000");
+    while (status.size() < position)
+        status += QLatin1Char('0');
+    status[position - 1] = character.at(0);
+    return Exec(QStringLiteral("update tb_dj_00 set reg_status = ? where iid=?"), {status, iid});
+}
+
+void TDMOD::loadSchema()
+{
+    if (m_schemaLoaded)
+        return;
+    QSqlQuery q = Select(QStringLiteral(
+        "select TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, COLUMN_COMMENT "
+        "from information_schema.COLUMNS where TABLE_SCHEMA = DATABASE() order by TABLE_NAME, ORDINAL_POSITION"));
+    if (!q.isActive())
+        return;
+    static const QStringList textTypes = {QStringLiteral("char"), QStringLiteral("varchar"),
+                                          QStringLiteral("text"), QStringLiteral("tinytext"),
+                                          QStringLiteral("mediumtext"), QStringLiteral("longtext")};
+    while (q.next()) {
+        TColumnInfo c;
+        c.name = q.value(1).toString();
+        const QString type = q.value(2).toString().toLower();
+        c.numeric = !textTypes.contains(type) && type != QLatin1String("date")
+                    && type != QLatin1String("datetime") && !type.contains(QLatin1String("blob"));
+        if (type == QLatin1String("char") || type == QLatin1String("varchar"))
+            c.width = q.value(3).toInt();
+        c.widthInBytes = q.value(4).toString().trimmed().compare(QLatin1String("bytes"), Qt::CaseInsensitive) == 0;
+        m_schema[q.value(0).toString().toLower()].append(c);
+    }
+    m_schemaLoaded = true;
+}
+
+QList<TColumnInfo> TDMOD::Columns(const QString &table)
+{
+    loadSchema();
+    return m_schema.value(table.toLower());
+}
+
+const TColumnInfo *TDMOD::Column(const QString &table, const QString &column)
+{
+    loadSchema();
+    auto it = m_schema.constFind(table.toLower());
+    if (it == m_schema.constEnd())
+        return nullptr;
+    for (const TColumnInfo &c : *it)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+bool TDMOD::HasTable(const QString &table)
+{
+    loadSchema();
+    return m_schema.contains(table.toLower());
+}
+
+bool TDMOD::IsRecordIdUsed(const QString &iid)
+{
+    QSqlQuery q = Select(QStringLiteral("select 1 from tb_dj_00 where iid=? union all "
+                                        "select 1 from tb_ppr_00 where iid=? limit 1"), {iid, iid});
+    return q.isActive() && q.next();
+}
+
+QString TDMOD::NewUnusedRecordId()
+{
+    QString id;
+    for (int i = 0; i < 20; ++i) {
+        id = Share().NewRecordId();
+        if (!IsConnected() || !IsRecordIdUsed(id))
+            break;
+    }
+    return id;
+}
+
+QVariant FieldValue(const QSqlRecord &record, const QString &name)
+{
+    int idx = record.indexOf(name);
+    if (idx < 0) {
+        for (int i = 0; i < record.count(); ++i)
+            if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0) {
+                idx = i;
+                break;
+            }
+    }
+    return idx < 0 ? QVariant() : record.value(idx);
+}
+
+QString FieldText(const QSqlRecord &record, const QString &name)
+{
+    const QVariant v = FieldValue(record, name);
+    return v.isNull() ? QString() : v.toString();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// TDMOD: the database connection, the program-wide values, the settings row and
+// the registration status string. One instance, DMOD, exists for the whole run.
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+struct TColumnInfo {
+    QString name;      // as the schema spells it
+    bool numeric = false;
+    int width = 0;     // 0 when the column has no length limit worth enforcing
+    bool widthInBytes = false; // width counts GBK bytes, not characters
+};
+
+class TDMOD : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDMOD(QObject *parent = nullptr);
+    ~TDMOD() override;
+
+    // Program-wide values.
+    QString WorkYear;
+    QString WorkRegionCode;
+    QString WorkRegionName;
+    QString CurrentRegistrationId;
+    QString CurrentRegStatus;
+    QString CurrentReportStatus;
+
+    // Server bring-up. BringUp runs probe, start, wait and connect in that order.
+    enum class BringUpResult { Connected, BadPort, ServerDown, OpenFailed };
+    BringUpResult BringUp();
+    bool ProbeServer();
+    bool StartServer();
+    bool WaitForServer();
+    bool OpenMainConnection();
+    QString LastError() const { return m_lastError; }
+    int LastErrorCode() const { return m_lastErrorCode; }
+    // How the wait behaves (tests shorten it).
+    int waitAttempts = 30;
+    int waitPauseMs = 1000;
+    // Counts connection attempts of the probe connection (probe and wait).
+    int probeAttempts = 0;
+    // The script that starts the server; relative to the program folder.
+    QString serverScript = QStringLiteral("data/startdb.sh");
+
+    // The main connection.
+    QSqlDatabase db() const;
+    bool IsConnected() const;
+    // Runs one statement with bound values; false (and LastError) on failure.
+    bool Exec(const QString &sql, const QVariantList &values = {});
+    // Runs a select; the query is active on success.
+    QSqlQuery Select(const QString &sql, const QVariantList &values = {});
+    // Runs fn inside one transaction; rolls back when it returns false.
+    bool InTransaction(const std::function<bool()> &fn);
+
+    // Settings row.
+    void LoadSettings();
+    bool SaveRegion(const QString &code, const QString &name);
+    void SaveWorkYear(const QString &year);
+    void ClearSettings();
+
+    // Registration status string.
+    bool MarkRegistrationTable(const QString &iid, int position);
+    bool SetRegistrationStatus(const QString &iid, const QString &character, int position);
+
+    // Schema of the whp database, read once: the columns of a table (lower-case name)
+    // in their order. Empty for an unknown table.
+    QList<TColumnInfo> Columns(const QString &table);
+    const TColumnInfo *Column(const QString &table, const QString &column);
+    bool HasTable(const QString &table);
+
+    // True when the id is used by a stored registration or report.
+    bool IsRecordIdUsed(const QString &iid);
+    // A record id that no stored registration or report uses yet.
+    QString NewUnusedRecordId();
+
+signals:
+    void settingsChanged();
+
+private:
+    bool tryOpen(const QString &connectionName);
+    void configure(QSqlDatabase &db);
+    void loadSchema();
+
+    QString m_lastError;
+    int m_lastErrorCode = 0;
+    bool m_schemaLoaded = false;
+    QHash<QString, QList<TColumnInfo>> m_schema;
+};
+
+extern TDMOD *DMOD;
+
+// Column value of a record, found without regard to the case of its name.
+QVariant FieldValue(const class QSqlRecord &record, const QString &name);
+QString FieldText(const class QSqlRecord &record, const QString &name);

@@ -1,0 +1,91 @@
+// Solvanter: program entry.
+
+#include "DataModule.h"
+#include "MainForm.h"
+#include "ShareCommon.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTimer>
+
+#include <cstdio>
+
+// One copy per user and program folder.
+static QString instanceLockPath(const QString &appPath)
+{
+    const QByteArray key = QCryptographicHash::hash((qgetenv("USER") + '|' + appPath.toUtf8()),
+                                                    QCryptographicHash::Sha1).toHex().left(16);
+    return QDir::temp().absoluteFilePath(QStringLiteral("solvanter-%1.lock").arg(QString::fromLatin1(key)));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Solvanter"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Solvanter"));
+    // Numbers and dates are written and read in one fixed form, whatever the desktop's locale.
+    QLocale::setDefault(QLocale::c());
+
+    // Unattended runs (scripts, process tests) write message boxes to a file and
+    // answer each with its first button instead of waiting for a person.
+    const QString messageLog = QString::fromLocal8Bit(qgetenv("SOLVANTER_MESSAGE_LOG"));
+    if (!messageLog.isEmpty()) {
+        TShare::SetResponder([messageLog](const TShare::Box &box) {
+            QFile f(messageLog);
+            if (f.open(QIODevice::Append | QIODevice::Text))
+                f.write((box.caption + QLatin1Char('|') + box.text + QLatin1Char('\n')).toUtf8());
+            if (box.buttons & QMessageBox::Ok)
+                return QMessageBox::Ok;
+            return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::NoButton;
+        });
+    }
+
+    const bool measureStartup = app.arguments().contains(QStringLiteral("--measure-startup"));
+
+    InitSystemInfo(DefaultAppPath());
+    QLockFile lock(instanceLockPath(SystemInfo().GetAppPath()));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        Share().ShowMessageBox(QStringLiteral("该程序已经启动 !"), QStringLiteral("信息"), QMessageBox::Information,
+                               QMessageBox::Ok);
+        return 0;
+    }
+
+    if (!SystemInfo().HasConfig()) {
+        Share().WarnBox(QStringLiteral("未找到配置文件%1,系统将退出!").arg(QDir::toNativeSeparators(SystemInfo().ConfigPath())),
+                        QStringLiteral("警告"));
+        return 1;
+    }
+
+    TDMOD dmod;
+    switch (dmod.BringUp()) {
+    case TDMOD::BringUpResult::Connected:
+        break;
+    case TDMOD::BringUpResult::BadPort:
+        Share().ErrorBox(QStringLiteral("配置文件%1中的数据库端口“%2”不是有效的端口号,系统将退出!")
+                             .arg(QDir::toNativeSeparators(SystemInfo().ConfigPath()), dmod.LastError()),
+                         QStringLiteral("错误"));
+        return 1;
+    case TDMOD::BringUpResult::OpenFailed:
+        Share().ErrorBox(dmod.LastError(), QStringLiteral("错误"));
+        [[fallthrough]];
+    case TDMOD::BringUpResult::ServerDown:
+        Share().WarnBox(QStringLiteral("数据库连接异常，请联系系统支持人员！"), QStringLiteral("警告"));
+        return 1;
+    }
+
+    TMain_Form mainForm;
+    mainForm.show();
+    if (measureStartup) {
+        QTimer::singleShot(0, &app, [] {
+            std::printf("shown-at-epoch-ms=%lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+    return app.exec();
+}

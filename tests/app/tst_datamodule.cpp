@@ -1,0 +1,186 @@
+// Server bring-up, the settings row and the registration status string.
+#include "DataModule.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace TestSupport;
+
+class TestDataModule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void probeSuccessConnectsWithTheSameSettings();
+    void nonNumericPortStopsBeforeAnyAttempt();
+    void serverThatNeverAnswersIsTriedExactlyAsConfigured();
+    void bringUpStartsTheServerThroughItsScript();
+    void settingsRow();
+    void statusString_data();
+    void statusString();
+    void markWithoutStoredRowChangesOnlyTheWorkingCopy();
+};
+
+static int freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+void TestDataModule::probeSuccessConnectsWithTheSameSettings()
+{
+    ProgramFolder folder;
+    TDMOD dmod;
+    QCOMPARE(dmod.BringUp(), TDMOD::BringUpResult::Connected);
+    QCOMPARE(dmod.probeAttempts, 1);
+    QVERIFY(dmod.IsConnected());
+    QCOMPARE(dmod.db().port(), DatabasePort());
+    QCOMPARE(dmod.db().hostName(), QStringLiteral("127.0.0.1"));
+}
+
+void TestDataModule::nonNumericPortStopsBeforeAnyAttempt()
+{
+    ProgramFolder folder;
+    folder.writeConfig(QStringLiteral("[System]\nDBHostPort=99x6\n"));
+    TDMOD dmod;
+    QCOMPARE(dmod.BringUp(), TDMOD::BringUpResult::BadPort);
+    QCOMPARE(dmod.probeAttempts, 0);
+    QVERIFY(!dmod.IsConnected());
+}
+
+void TestDataModule::serverThatNeverAnswersIsTriedExactlyAsConfigured()
+{
+    ProgramFolder folder(freePort());
+    QDir(folder.path()).mkpath(QStringLiteral("data"));
+    QFile script(folder.path() + QStringLiteral("data/startdb.sh"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
+    script.close();
+
+    TDMOD dmod;
+    dmod.waitAttempts = 4;
+    dmod.waitPauseMs = 10;
+    QCOMPARE(dmod.BringUp(), TDMOD::BringUpResult::ServerDown);
+    QCOMPARE(dmod.probeAttempts, 1 + 4);
+    QTRY_VERIFY(QFile::exists(folder.path() + QStringLiteral("data/started")));
+    QVERIFY(!dmod.IsConnected());
+}
+
+void TestDataModule::bringUpStartsTheServerThroughItsScript()
+{
+    // A program folder of its own whose server is down: the program starts it.
+    const int port = freePort();
+    ProgramFolder folder(port);
+    const QString src = QStringLiteral(SOLVANTER_SOURCE_DIR "/data/");
+    QDir(folder.path()).mkpath(QStringLiteral("data/ref"));
+    for (const char *f : {"startdb.sh", "dbctl.sh", "schema.sql"})
+        QVERIFY(QFile::copy(src + QLatin1String(f), folder.path() + QStringLiteral("data/") + QLatin1String(f)));
+    // A small region table is enough here; the real one is loaded by the test run's server.
+    QFile area(folder.path() + QStringLiteral("data/ref/area.tsv"));
+    QVERIFY(area.open(QIODevice::WriteOnly));
+    area.write("xzqh\tmc\n110000\t北京市\n");
+    area.close();
+
+    TDMOD dmod;
+    dmod.waitPauseMs = 500;
+    dmod.waitAttempts = 60;
+    const auto result = dmod.BringUp();
+    QProcess::execute(folder.path() + QStringLiteral("data/startdb.sh"), {QStringLiteral("stop")});
+    QCOMPARE(result, TDMOD::BringUpResult::Connected);
+    QVERIFY(dmod.probeAttempts > 1);
+    QCOMPARE(dmod.db().port(), port);
+}
+
+void TestDataModule::settingsRow()
+{
+    ProgramFolder folder;
+    auto dmod = Connect();
+    ClearUserTables();
+
+    dmod->WorkRegionName = QStringLiteral("kept");
+    dmod->LoadSettings();
+    QVERIFY(dmod->WorkYear.isEmpty());
+    QVERIFY(dmod->WorkRegionCode.isEmpty());
+    QCOMPARE(dmod->WorkRegionName, QStringLiteral("kept"));
+
+    dmod->SaveWorkYear(QStringLiteral("2019"));
+    QCOMPARE(dmod->WorkYear, QStringLiteral("2019"));
+    QVERIFY(dmod->SaveRegion(QStringLiteral("320100"), QStringLiteral("南京市")));
+    QVERIFY(dmod->Exec(QStringLiteral("insert into initialization(tjnd) values ('2000')")));
+    QVERIFY(dmod->SaveRegion(QStringLiteral("110000"), QStringLiteral("北京'市\\")));
+    QSqlQuery q = dmod->Select(QStringLiteral("select count(*) from initialization where xzqh = '110000'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2); // every row follows the work region
+
+    dmod->WorkYear.clear();
+    dmod->Exec(QStringLiteral("delete from initialization where tjnd = '2000'"));
+    dmod->LoadSettings();
+    QCOMPARE(dmod->WorkYear, QStringLiteral("2019"));
+    QCOMPARE(dmod->WorkRegionCode, QStringLiteral("110000"));
+    QCOMPARE(dmod->WorkRegionName, QStringLiteral("北京'市\\"));
+}
+
+void TestDataModule::statusString_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("draft on empty") << "" << "set" << "2" << 3 << "0020000";
+    QTest::newRow("set keeps the rest") << "1201000" << "set" << "1" << 2 << "1101000";
+    QTest::newRow("mark turns draft into saved") << "2000000" << "mark" << "" << 1 << "1000000";
+    QTest::newRow("mark middle") << "1000000" << "mark" << "" << 5 << "1000100";
+    QTest::newRow("mark on empty lands at its position") << "" << "mark" << "" << 3 << "0010000";
+    QTest::newRow("mark last of seven") << "1111110" << "mark" << "" << 7 << "1111111";
+}
+
+void TestDataModule::statusString()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, operation);
+    QFETCH(QString, character);
+    QFETCH(int, position);
+    QFETCH(QString, result);
+    ProgramFolder folder;
+    auto dmod = Connect();
+    ClearUserTables();
+    const QString iid = QStringLiteral("13132507812475");
+    QVERIFY(dmod->Exec(QStringLiteral("insert into tb_dj_00(iid, reg_status) values (?, ?)"), {iid, stored}));
+    QVERIFY(dmod->Exec(QStringLiteral("insert into tb_dj_00(iid, reg_status) values ('other', '0000000')")));
+    dmod->CurrentRegStatus = stored.isEmpty() ? QStringLiteral("0000000") : stored;
+    if (operation == QLatin1String("set"))
+        QVERIFY(dmod->SetRegistrationStatus(iid, character, position));
+    else
+        QVERIFY(dmod->MarkRegistrationTable(iid, position));
+    QSqlQuery q = dmod->Select(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {iid});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), result);
+    if (operation == QLatin1String("mark"))
+        QCOMPARE(dmod->CurrentRegStatus.at(position - 1), QLatin1Char('1'));
+    q = dmod->Select(QStringLiteral("select reg_status from tb_dj_00 where iid = 'other'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("0000000"));
+}
+
+void TestDataModule::markWithoutStoredRowChangesOnlyTheWorkingCopy()
+{
+    ProgramFolder folder;
+    auto dmod = Connect();
+    ClearUserTables();
+    dmod->CurrentRegStatus = QStringLiteral("0000000");
+    QVERIFY(dmod->MarkRegistrationTable(QString(), 4));
+    QCOMPARE(dmod->CurrentRegStatus, QStringLiteral("0001000"));
+    QVERIFY(dmod->SetRegistrationStatus(QStringLiteral("missing"), QStringLiteral("1"), 2));
+    QSqlQuery q = dmod->Select(QStringLiteral("select count(*) from tb_dj_00"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+QTEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"

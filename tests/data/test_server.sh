@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The private server: created once with schema and regions, bound to 127.0.0.1,
+# case-blind table names, GBK text, no strict mode; rows survive a restart.
+set -uo pipefail
+data="$1"
+dir=$(mktemp -d "${TMPDIR:-/tmp}/solvanter-servertest.XXXXXX")
+trap '"$data/dbctl.sh" stop "$dir/inst" >/dev/null 2>&1; rm -rf "$dir"' EXIT
+fails=0; passes=0
+check() { # name expected actual
+  if [ "$2" = "$3" ]; then passes=$((passes+1)); else echo "FAIL $1: expected '$2', got '$3'"; fails=$((fails+1)); fi
+}
+port=""
+for _ in $(seq 1 50); do p=$((20000 + RANDOM % 30000)); if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi; done
+sql() { mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot -N -B whp -e "$1"; }
+
+"$data/dbctl.sh" start "$dir/inst" "$port" || { echo "FAIL start"; exit 1; }
+check "bind address" "127.0.0.1" "$(sql 'select @@bind_address')"
+check "case-blind names" "1" "$(sql 'select @@lower_case_table_names')"
+check "gbk" "gbk" "$(sql 'select @@character_set_server')"
+check "no strict mode" "" "$(sql 'select @@sql_mode')"
+check "innodb" "0" "$(sql "select count(*) from information_schema.TABLES where TABLE_SCHEMA='whp' and ENGINE<>'InnoDB'")"
+check "every province" "31" "$(sql "select count(*) from Area where substr(xzqh,3,4)='0000' and xzqh<>'000000'")"
+check "nanjing" "南京市" "$(sql "select MC from AREA where xzqh='320100'")"
+sql "insert into TB_DJ_00(iid, qymc, reg_status) values ('keep', '镕化工', '')" || check insert ok failed
+check "empty text into a number stores 0" "0" "$(sql "insert into tb_dj_03_sub(iid,XH) values ('n',''); select XH from tb_dj_03_sub where iid='n'")"
+
+"$data/dbctl.sh" stop "$dir/inst"
+check "stopped" "1" "$("$data/dbctl.sh" status "$dir/inst" "$port"; echo $?)"
+"$data/dbctl.sh" start "$dir/inst" "$port" || { echo "FAIL restart"; exit 1; }
+check "rows survive a restart" "镕化工" "$(sql "select qymc from tb_dj_00 where iid='keep'")"
+check "schema loads again harmlessly" "0" "$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot whp < "$data/schema.sql" >/dev/null 2>&1; echo $?)"
+
+out=$("$data/dbctl.sh" start /dev/null/impossible "$port" 2>&1); rc=$?
+check "unusable data folder fails" "1" "$rc"
+case "$out" in *"cannot create data folder"*) passes=$((passes+1));; *) echo "FAIL message: $out"; fails=$((fails+1));; esac
+check "bad port refused" "1" "$("$data/dbctl.sh" start "$dir/other" 99x >/dev/null 2>&1; echo $?)"
+
+echo "$passes passed, $fails failed"
+[ "$fails" = 0 ]

@@ -1,0 +1,95 @@
+#include "TestSupport.h"
+#include "DataModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QtTest>
+
+namespace TestSupport {
+
+int DatabasePort()
+{
+    QFile f(QString::fromLocal8Bit(qgetenv("SOLVANTER_TESTDB_STATE")));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("SOLVANTER_TESTDB_STATE is not set or unreadable: run the tests through ctest");
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    return lines.value(1).toInt();
+}
+
+ProgramFolder::ProgramFolder(int port)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("conf"));
+    writeConfig(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\nDBPassWord=\ncodeOrName=1\n")
+                    .arg(port));
+    const QString res = QStringLiteral(SOLVANTER_SOURCE_DIR "/res");
+    QDir(m_dir.path()).mkpath(QStringLiteral("res"));
+    for (const QString &name : QDir(res).entryList(QDir::Files))
+        QFile::copy(res + QLatin1Char('/') + name, m_dir.path() + QStringLiteral("/res/") + name);
+    InitSystemInfo(path());
+}
+
+QString ProgramFolder::path() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
+
+void ProgramFolder::writeConfig(const QString &iniText)
+{
+    QFile f(m_dir.path() + QStringLiteral("/conf/SysConfig.ini"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the test configuration");
+    f.write(iniText.toUtf8());
+    f.close();
+    InitSystemInfo(path());
+}
+
+std::unique_ptr<TDMOD> Connect()
+{
+    auto dmod = std::make_unique<TDMOD>();
+    if (!dmod->OpenMainConnection())
+        qFatal("cannot connect to the test database: %s", qPrintable(dmod->LastError()));
+    return dmod;
+}
+
+void ClearUserTables()
+{
+    QSqlQuery q = DMOD->Select(QStringLiteral(
+        "select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA = DATABASE() and "
+        "(TABLE_NAME like 'tb\\_%' or TABLE_NAME = 'initialization')"));
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    for (const QString &t : tables)
+        DMOD->Exec(QStringLiteral("delete from `%1`").arg(t));
+}
+
+MessageRecorder::MessageRecorder()
+{
+    TShare::SetResponder([this](const TShare::Box &box) {
+        boxes.append(box);
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        if (box.buttons & QMessageBox::Ok)
+            return QMessageBox::Ok;
+        if (box.buttons & QMessageBox::Yes)
+            return QMessageBox::Yes;
+        return QMessageBox::NoButton;
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    TShare::SetResponder({});
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const auto &b : boxes)
+        out << b.text;
+    return out;
+}
+
+} // namespace TestSupport
