@@ -71,17 +71,25 @@ bool TDMOD::StartServer()
 {
     const QString app = SystemInfo().GetAppPath();
     const QString script = QDir(app).absoluteFilePath(serverScript);
-    if (!QFileInfo(script).isFile()) {
+    const QFileInfo info(script);
+    if (!info.isFile()) {
         m_lastError = QStringLiteral("找不到数据库启动脚本 %1").arg(script);
         return false;
     }
-    // The script sets the server up on first use and detaches it; the server outlives us.
-    const QFileInfo info(script);
+    // The script creates the database on first use, starts the server in a session
+    // of its own (it outlives the program) and returns once the server answers.
+    m_starter = std::make_unique<QProcess>();
+    m_starter->setWorkingDirectory(info.absolutePath());
+    m_starter->setProcessChannelMode(QProcess::MergedChannels);
     if (info.isExecutable())
-        QProcess::startDetached(script, {QStringLiteral("run")}, info.absolutePath());
+        m_starter->start(script, {QStringLiteral("run")});
     else
-        QProcess::startDetached(QStringLiteral("/bin/sh"), {script, QStringLiteral("run")}, info.absolutePath());
-    return WaitForServer();
+        m_starter->start(QStringLiteral("/bin/sh"), {script, QStringLiteral("run")});
+    m_starter->waitForStarted();
+    const bool ok = WaitForServer();
+    if (!ok && m_starter->state() == QProcess::NotRunning && m_starter->exitCode() != 0)
+        m_lastError = QString::fromLocal8Bit(m_starter->readAll()).trimmed();
+    return ok;
 }
 
 bool TDMOD::WaitForServer()
@@ -89,7 +97,15 @@ bool TDMOD::WaitForServer()
     for (int attempt = 0; attempt < waitAttempts; ++attempt) {
         if (tryOpen(QLatin1String(kProbe)))
             return true;
-        QThread::msleep(waitPauseMs);
+        // The pause ends early when the start script finishes: the server answers then.
+        if (m_starter && m_starter->state() != QProcess::NotRunning) {
+            m_starter->waitForFinished(waitPauseMs);
+            if (m_starter->exitStatus() == QProcess::NormalExit && m_starter->state() == QProcess::NotRunning
+                && m_starter->exitCode() != 0)
+                return false; // the script said why; waiting longer changes nothing
+        } else {
+            QThread::msleep(waitPauseMs);
+        }
     }
     return false;
 }

@@ -8,6 +8,10 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <memory>
+
+class QProcess;
 
 struct TColumnInfo {
     QString name;      // as the schema spells it
@@ -87,6 +91,7 @@ private:
     void configure(QSqlDatabase &db);
     void loadSchema();
 
+    std::unique_ptr<QProcess> m_starter;
     QString m_lastError;
     int m_lastErrorCode = 0;
     bool m_schemaLoaded = false;

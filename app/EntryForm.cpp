@@ -670,16 +670,14 @@ void TEntryForm::PrintRecord()
             return;
         }
     }
-    const QString path = SystemInfo().GetAppPath() + QStringLiteral("res/") + m_printTemplate + QStringLiteral(".html");
-    if (m_printTemplate.isEmpty() || !QFileInfo(path).isFile()) {
-        Share().WarnBox(QStringLiteral("打印模板不存在，请备份数据后重新安装系统"), QStringLiteral("警告"), this);
-        return;
-    }
-    print(path);
+    const QString path = TReportPrinter::TemplatePath(m_printTemplate);
+    if (TReportPrinter::CheckTemplate(path, this))
+        print(path);
 }
 
-void TEntryForm::print(const QString &)
+void TEntryForm::print(const QString &templatePath)
 {
+    TReportPrinter::Preview(templatePath, printData(), this);
 }
 
 // ---------------------------------------------------------------- strips

@@ -6,6 +6,7 @@
 // Enter/Up/Down focus flow, error looks, status marks and the print guard are
 // done here.
 
+#include "ReportPrinter.h"
 #include "lib_Common.h"
 
 #include <QHash>
@@ -192,7 +193,10 @@ protected:
     virtual bool writeSubRows() { return true; }      // inside the save's transaction
     virtual QStringList extraTables() const { return {}; } // further tables cleared by the save
     virtual void afterSaved(bool) {}
-    virtual void print(const QString &templatePath);  // fills data sets, shows the preview
+    // The data sets and variables of the form's template, run for the current iid.
+    virtual TPrintData printData() { return TPrintData(); }
+    // Shows the preview of the filled template.
+    virtual void print(const QString &templatePath);
 
     // A failing check: marks the control and returns its message.
     QString fail(QWidget *control, const QString &message);

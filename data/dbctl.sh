@@ -57,12 +57,13 @@ answers() {
 
 wait_answer() {
   local i
-  for i in $(seq 1 "${1:-60}"); do
+  # Polled often: the program waits on this before it shows its window.
+  for i in $(seq 1 "$(( ${1:-60} * 10 ))"); do
     answers && return 0
     if [ -f "$run_dir/mysqld.pid" ] && ! kill -0 "$(cat "$run_dir/mysqld.pid" 2>/dev/null)" 2>/dev/null; then
       return 1
     fi
-    sleep 0.5
+    sleep 0.1
   done
   return 1
 }
@@ -127,7 +128,7 @@ do_start() {
   rm -f "$run_dir/mysqld.pid"
   setsid "$MARIADBD" "${opts[@]}" </dev/null >/dev/null 2>&1 &
   echo $! > "$run_dir/mysqld.pid.launch"
-  wait_answer 120 || { tail -n 20 "$run_dir/mysqld.err" >&2 2>/dev/null; die "the server did not come up"; }
+  wait_answer 60 || { tail -n 20 "$run_dir/mysqld.err" >&2 2>/dev/null; die "the server did not come up"; }
 }
 
 do_stop() {

@@ -74,6 +74,8 @@ int main(int argc, char *argv[])
         Share().ErrorBox(dmod.LastError(), QStringLiteral("错误"));
         [[fallthrough]];
     case TDMOD::BringUpResult::ServerDown:
+        if (!dmod.LastError().isEmpty())
+            Share().ErrorBox(dmod.LastError(), QStringLiteral("错误"));
         Share().WarnBox(QStringLiteral("数据库连接异常，请联系系统支持人员！"), QStringLiteral("警告"));
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -18,6 +19,7 @@ private slots:
     void probeSuccessConnectsWithTheSameSettings();
     void nonNumericPortStopsBeforeAnyAttempt();
     void serverThatNeverAnswersIsTriedExactlyAsConfigured();
+    void failingStartScriptEndsTheWaitWithItsReason();
     void bringUpStartsTheServerThroughItsScript();
     void settingsRow();
     void statusString_data();
@@ -69,6 +71,26 @@ void TestDataModule::serverThatNeverAnswersIsTriedExactlyAsConfigured()
     QCOMPARE(dmod.probeAttempts, 1 + 4);
     QTRY_VERIFY(QFile::exists(folder.path() + QStringLiteral("data/started")));
     QVERIFY(!dmod.IsConnected());
+}
+
+void TestDataModule::failingStartScriptEndsTheWaitWithItsReason()
+{
+    ProgramFolder folder(freePort());
+    QDir(folder.path()).mkpath(QStringLiteral("data"));
+    QFile script(folder.path() + QStringLiteral("data/startdb.sh"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'dbctl: data folder /x is not writable' >&2\nexit 1\n");
+    script.close();
+
+    TDMOD dmod;
+    dmod.waitAttempts = 30;
+    dmod.waitPauseMs = 1000;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(dmod.BringUp(), TDMOD::BringUpResult::ServerDown);
+    QVERIFY(dmod.probeAttempts <= 3);
+    QVERIFY(timer.elapsed() < 10000);
+    QCOMPARE(dmod.LastError(), QStringLiteral("dbctl: data folder /x is not writable"));
 }
 
 void TestDataModule::bringUpStartsTheServerThroughItsScript()

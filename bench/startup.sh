@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Start-up benchmark: time from process start to the main window shown,
+#   - with the program's database server already running,
+#   - with it stopped (the program starts it through data/startdb.sh),
+# beside a bare mariadbd start (until it answers) and one client connect.
+#
+#   bench/startup.sh [BUILD_DIR] [RUNS]
+# Runs with QT_QPA_PLATFORM=offscreen unless DISPLAY is set. Prints medians in ms.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+runs="${2:-5}"
+exe="$build/bin/solvanter"
+[ -x "$exe" ] || { echo "build the program first ($exe missing)" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+
+work=$(mktemp -d /tmp/solvanter-bench.XXXXXX)
+app="$work/program"
+cleanup() {
+  "$app/data/startdb.sh" stop >/dev/null 2>&1 || true
+  mariadb-admin --no-defaults --socket="$work/bare/run/s.sock" -uroot shutdown >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=""
+for _ in $(seq 1 50); do p=$((20000 + RANDOM % 30000)); if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi; done
+mkdir -p "$app/conf" "$app/data"
+cp "$exe" "$app/"
+cp -r "$root/res" "$app/"
+cp -r "$root/data/ref" "$root/data/schema.sql" "$root/data/startdb.sh" "$root/data/dbctl.sh" "$app/data/"
+printf '[System]\nDBHostIp=127.0.0.1\nDBHostPort=%s\nDBUserName=root\nDBPassWord=\ncodeOrName=1\n' "$port" > "$app/conf/SysConfig.ini"
+
+now_ms() { date +%s%3N; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2))}'; }
+
+launch() { # prints ms from launch to window shown
+  local t0 out shown
+  t0=$(now_ms)
+  out=$(SOLVANTER_MESSAGE_LOG="$work/messages.log" "$app/solvanter" --measure-startup)
+  shown=$(sed -n 's/^shown-at-epoch-ms=//p' <<<"$out")
+  [ -n "$shown" ] || { echo "the window was not shown:" >&2; cat "$work/messages.log" >&2; exit 1; }
+  echo $((shown - t0))
+}
+
+t0=$(now_ms); "$app/data/startdb.sh" init >/dev/null; t_init=$(( $(now_ms) - t0 ))
+
+running=(); stopped=(); bare=(); connect=()
+for _ in $(seq 1 "$runs"); do
+  "$app/data/startdb.sh" stop >/dev/null
+  stopped+=("$(launch)")
+  running+=("$(launch)")
+done
+"$app/data/startdb.sh" stop >/dev/null
+
+# A bare mariadbd on a copy of the same data, polled every 20 ms until it answers, then one connect.
+mkdir -p "$work/bare"; cp -r "$app/data/server/db" "$work/bare/db"
+user_opt=(); [ "$(id -u)" = 0 ] && user_opt=(--user=root)
+mkdir -p "$work/bare/run"
+for _ in $(seq 1 "$runs"); do
+  t0=$(now_ms)
+  mariadbd --no-defaults --datadir="$work/bare/db" --socket="$work/bare/run/s.sock" --port="$port" \
+    --bind-address=127.0.0.1 --lower-case-table-names=1 --character-set-server=gbk --sql-mode= \
+    --log-error="$work/bare/run/err.log" --pid-file="$work/bare/run/pid" "${user_opt[@]}" >/dev/null 2>&1 &
+  until mariadb-admin --no-defaults --protocol=TCP -h127.0.0.1 -P"$port" -uroot ping >/dev/null 2>&1; do sleep 0.02; done
+  bare+=($(( $(now_ms) - t0 )))
+  t0=$(now_ms); mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot whp -e 'select 1' >/dev/null; connect+=($(( $(now_ms) - t0 )))
+  mariadb-admin --no-defaults --socket="$work/bare/run/s.sock" -uroot shutdown >/dev/null 2>&1; wait
+done
+
+echo "runs: $runs (median ms)"
+echo "first database creation (startdb.sh init): $t_init"
+echo "window shown, server running:  $(printf '%s\n' "${running[@]}" | median)"
+echo "window shown, server stopped:  $(printf '%s\n' "${stopped[@]}" | median)"
+echo "bare mariadbd start until it answers: $(printf '%s\n' "${bare[@]}" | median)"
+echo "one mariadb client connect + select 1: $(printf '%s\n' "${connect[@]}" | median)"
