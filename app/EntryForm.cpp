@@ -159,7 +159,7 @@ TFieldBinding &TFieldSet::choice(const QString &column, const QList<QPair<QAbstr
                 {}});
 }
 
-static bool dateIsEmpty(const QDateEdit *box)
+bool DateBoxIsEmpty(const QDateEdit *box)
 {
     return !box->specialValueText().isEmpty() && box->date() == box->minimumDate();
 }
@@ -167,7 +167,7 @@ static bool dateIsEmpty(const QDateEdit *box)
 TFieldBinding &TFieldSet::date(const QString &column, QDateEdit *box, TFieldBinding::Added added)
 {
     return add({column, QStringLiteral("S"), added,
-                [box] { return dateIsEmpty(box) ? QString() : box->date().toString(QStringLiteral("yyyy-MM-dd")); },
+                [box] { return DateBoxIsEmpty(box) ? QString() : box->date().toString(QStringLiteral("yyyy-MM-dd")); },
                 [box](const QString &v) {
                     const QDate d = QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd"));
                     if (d.isValid())
@@ -257,7 +257,7 @@ bool InsertRow(const QString &table, const TFieldList &fields)
 
 // ---------------------------------------------------------------- error look
 
-void MarkError(QWidget *control, const QString &message)
+void MarkError(QWidget *control, const QString &message, TErrorLook look)
 {
     if (!control)
         return;
@@ -266,7 +266,9 @@ void MarkError(QWidget *control, const QString &message)
         control->setProperty("savedToolTip", control->toolTip());
     }
     control->setProperty("errorLook", true);
-    control->setStyleSheet(QStringLiteral("background-color: #ffd9d9; border: 1px solid #d03030;"));
+    control->setStyleSheet(look == TErrorLook::Choice
+                               ? QStringLiteral("background-color: #ff8080;")
+                               : QStringLiteral("background-color: #ffd9d9; border: 1px solid #d03030;"));
     if (!message.isEmpty())
         control->setToolTip(message);
 }
@@ -278,6 +280,49 @@ void ClearErrorLook(QWidget *control)
     control->setProperty("errorLook", false);
     control->setStyleSheet(control->property("savedStyle").toString());
     control->setToolTip(control->property("savedToolTip").toString());
+}
+
+// ---------------------------------------------------------------- leaving a box
+
+namespace {
+
+class LeaveFilter : public QObject
+{
+public:
+    LeaveFilter(QWidget *box, std::function<bool()> check) : QObject(box), m_box(box), m_check(std::move(check)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::FocusOut || m_running)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Switching windows, opening a menu or a pop-up is not leaving the box.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
+            return false;
+        m_running = true;
+        const bool ok = m_check();
+        m_running = false;
+        if (!ok) {
+            // The focus change under way finishes first; then the box takes the focus back.
+            QPointer<QWidget> box = m_box;
+            QMetaObject::invokeMethod(
+                m_box, [box] { if (box) box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_box;
+    std::function<bool()> m_check;
+    bool m_running = false;
+};
+
+} // namespace
+
+void OnLeave(QWidget *box, std::function<bool()> check)
+{
+    box->installEventFilter(new LeaveFilter(box, std::move(check)));
 }
 
 // ---------------------------------------------------------------- keyboard flow
@@ -566,12 +611,23 @@ void TEntryForm::resetErrorLooks()
     m_errorMarked.clear();
 }
 
-QString TEntryForm::fail(QWidget *control, const QString &message)
+QString TEntryForm::fail(QWidget *control, const QString &message, bool focus)
 {
     MarkError(control, message);
     m_errorMarked.append(control);
-    if (control)
+    if (control && focus)
         control->setFocus(Qt::OtherFocusReason);
+    return message;
+}
+
+QString TEntryForm::failChoice(const QList<QAbstractButton *> &buttons, const QString &message, QWidget *focus)
+{
+    for (QAbstractButton *b : buttons) {
+        MarkError(b, message, TErrorLook::Choice);
+        m_errorMarked.append(b);
+    }
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
     return message;
 }
 
@@ -726,6 +782,7 @@ TRowStrip *TStripList::addStrip()
     connect(s, &TRowStrip::edited, this, &TStripList::edited);
     connect(s, &TRowStrip::removeRequested, this, [this](TRowStrip *strip) {
         removeStrip(strip);
+        emit stripRemoved();
         emit edited();
     });
     for (QWidget *p = parentWidget(); p; p = p->parentWidget())
@@ -735,7 +792,10 @@ TRowStrip *TStripList::addStrip()
             break;
         }
     s->show();
-    renumber();
+    if (m_keepNumbers)
+        s->setNumber(int(m_strips.size()));
+    else
+        renumber();
     emit edited();
     return s;
 }
@@ -746,7 +806,8 @@ void TStripList::removeStrip(TRowStrip *strip)
         return;
     strip->hide();
     strip->deleteLater();
-    renumber();
+    if (!m_keepNumbers)
+        renumber();
 }
 
 void TStripList::clear()
@@ -774,6 +835,17 @@ QString TStripList::check() const
     return QString();
 }
 
+bool TStripList::insertRow(const QString &table, const QString &iid, TRowStrip *strip, int number,
+                           const QList<QPair<QString, QString>> &fixed, const QString &numberColumn)
+{
+    TFieldList row = {{QStringLiteral("iid"), QStringLiteral("S"), iid}};
+    for (const auto &f : fixed)
+        row.append({f.first, QStringLiteral("S"), f.second});
+    row.append({numberColumn, QStringLiteral("I"), QString::number(number)});
+    strip->fields().fill(row);
+    return InsertRow(table, row);
+}
+
 bool TStripList::write(const QString &iid) const
 {
     QString where = QStringLiteral("iid = ?");
@@ -786,15 +858,9 @@ bool TStripList::write(const QString &iid) const
     }
     if (!DMOD->Exec(QStringLiteral("delete from `%1` where %2").arg(m_table.toLower(), where), keys))
         return false;
-    for (int i = 0; i < m_strips.size(); ++i) {
-        TFieldList row = {{QStringLiteral("iid"), QStringLiteral("S"), iid}};
-        for (const auto &f : m_fixed)
-            row.append({f.first, QStringLiteral("S"), f.second});
-        row.append({m_numberColumn, QStringLiteral("I"), QString::number(i + 1)});
-        m_strips[i]->fields().fill(row);
-        if (!InsertRow(m_table, row))
+    for (int i = 0; i < m_strips.size(); ++i)
+        if (!m_strips[i]->isEmpty() && !insertRow(m_table, iid, m_strips[i], i + 1, m_fixed, m_numberColumn))
             return false;
-    }
     return true;
 }
 
@@ -815,5 +881,5 @@ void TStripList::load(const QString &iid)
                                    .arg(m_table.toLower(), where, m_numberColumn),
                                keys);
     while (q.isActive() && q.next())
-        addStrip()->fields().load(q.record());
+        addStrip()->loadRow(q.record());
 }

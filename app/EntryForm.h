@@ -87,9 +87,19 @@ QString ItemName(const QString &item);
 // Inserts one row with bound values; column names must be columns of the table.
 bool InsertRow(const QString &table, const TFieldList &fields);
 
-// Error look of a control that failed a check.
-void MarkError(QWidget *control, const QString &message);
+// Error look of a control that failed a check. A box gets a red frame; the
+// buttons of a choice nobody made are filled light red.
+enum class TErrorLook { Box, Choice };
+void MarkError(QWidget *control, const QString &message, TErrorLook look = TErrorLook::Box);
 void ClearErrorLook(QWidget *control);
+
+// A date box whose minimum date stands for "no date" (shown as its special value text).
+bool DateBoxIsEmpty(const QDateEdit *box);
+
+// Runs `check` whenever the focus leaves `box` for another control of its window
+// (not when the window itself loses the focus). When it returns false the focus
+// goes back to the box.
+void OnLeave(QWidget *box, std::function<bool()> check);
 
 // Enter and Down move to the next control, Up to the previous one.
 class TKeyboardFlow : public QObject
@@ -199,7 +209,10 @@ protected:
     virtual void print(const QString &templatePath);
 
     // A failing check: marks the control and returns its message.
-    QString fail(QWidget *control, const QString &message);
+    QString fail(QWidget *control, const QString &message, bool focus = true);
+    // A choice left unmade: fills its buttons light red, gives them the message as
+    // hint, focuses `focus` when given and returns the message.
+    QString failChoice(const QList<QAbstractButton *> &buttons, const QString &message, QWidget *focus = nullptr);
     void resetErrorLooks();
     QList<QPointer<QWidget>> m_errorMarked;
 
@@ -230,8 +243,10 @@ public:
     TFieldSet &fields() { return m_fields; }
     // The strip's own checks; empty when it passes.
     virtual QString check() { return QString(); }
-    // Whether the strip holds anything worth a row.
+    // Whether the strip holds anything worth a row; empty strips are not written.
     virtual bool isEmpty() const;
+    // Fills the strip from a stored row.
+    virtual void loadRow(const QSqlRecord &record) { m_fields.load(record); }
     void setNumber(int n);
     int number() const { return m_number; }
     QLabel *numberLabel() const { return m_numberLabel; }
@@ -257,6 +272,10 @@ public:
     // Further columns every row carries, e.g. {"FL","S"}; they also narrow the delete and the load.
     void setFixedColumns(const QList<QPair<QString, QString>> &columns) { m_fixed = columns; }
     void setNumberColumn(const QString &column) { m_numberColumn = column; }
+    // Number labels: by default every strip shows its position, renumbered after each
+    // add and remove. Kept labels show the count plus one at the strip's creation and
+    // stay as they are when other strips go.
+    void setKeepNumbers(bool keep) { m_keepNumbers = keep; }
 
     TRowStrip *addStrip();
     void removeStrip(TRowStrip *strip);
@@ -265,15 +284,23 @@ public:
     int count() const { return int(m_strips.size()); }
     // First failing strip's message, with the strip's number in front.
     QString check() const;
-    // Deletes the rows of iid and writes one per strip, numbered from 1 (inside the caller's transaction).
+    // Deletes the rows of iid and writes one per strip that is not empty, numbered by its
+    // position from 1, empty strips counted (inside the caller's transaction).
     bool write(const QString &iid) const;
     void load(const QString &iid);
+    // One row of a strip: iid, the fixed columns, the number and the strip's own columns.
+    static bool insertRow(const QString &table, const QString &iid, TRowStrip *strip, int number,
+                          const QList<QPair<QString, QString>> &fixed = {},
+                          const QString &numberColumn = QStringLiteral("XH"));
 
 signals:
     void edited();
+    // A strip was removed by its own button.
+    void stripRemoved();
 
 private:
     void renumber();
+    bool m_keepNumbers = false;
     QString m_table;
     Factory m_factory;
     QList<QPair<QString, QString>> m_fixed;

@@ -1,0 +1,228 @@
+#include "FormParts.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+bool TRadioPair::chosen() const
+{
+    return first->isChecked() || second->isChecked();
+}
+
+bool TRadioPair::isFirst() const
+{
+    return first->isChecked();
+}
+
+bool TRadioPair::isSecond() const
+{
+    return second->isChecked();
+}
+
+QList<QAbstractButton *> TRadioPair::buttons() const
+{
+    return {first, second};
+}
+
+void TRadioPair::choose(bool on) const
+{
+    (on ? first : second)->setChecked(true);
+}
+
+TRadioPair MakeRadioPair(QWidget *parent, const QString &firstName, const QString &firstText,
+                         const QString &secondName, const QString &secondText)
+{
+    TRadioPair pair;
+    pair.box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(pair.box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(18);
+    pair.first = new QRadioButton(firstText, pair.box);
+    pair.first->setObjectName(firstName);
+    pair.second = new QRadioButton(secondText, pair.box);
+    pair.second->setObjectName(secondName);
+    layout->addWidget(pair.first);
+    layout->addWidget(pair.second);
+    layout->addStretch();
+    // A group keeps the pair exclusive even when other buttons share the parent.
+    auto *group = new QButtonGroup(pair.box);
+    group->addButton(pair.first);
+    group->addButton(pair.second);
+    return pair;
+}
+
+TFieldBinding &BindPair(TFieldSet &fields, const QString &column, const TRadioPair &pair)
+{
+    return fields.choice(column, {{pair.first, QStringLiteral("1")}, {pair.second, QStringLiteral("0")}}, nullptr,
+                         TFieldBinding::WhenNotEmpty);
+}
+
+void AllowOnly(QLineEdit *box, const QString &pattern)
+{
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1]*").arg(pattern)), box));
+}
+
+QLineEdit *MakeLine(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+QPlainTextEdit *MakeMemo(QWidget *parent, const QString &name, int height)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setFixedHeight(height);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+namespace {
+
+class OptionalDateFilter : public QObject
+{
+public:
+    explicit OptionalDateFilter(QDateEdit *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+                m_box->setDate(m_box->minimumDate());
+                return true;
+            }
+        } else if (event->type() == QEvent::Show && watched == m_box->calendarWidget()
+                   && DateBoxIsEmpty(m_box)) {
+            const QDate today = QDate::currentDate();
+            m_box->calendarWidget()->setCurrentPage(today.year(), today.month());
+        }
+        return false;
+    }
+
+private:
+    QDateEdit *m_box;
+};
+
+} // namespace
+
+QDateEdit *MakeOptionalDateBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QDateEdit(parent);
+    box->setObjectName(name);
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box->setCalendarPopup(true);
+    box->setMinimumDate(QDate(1900, 1, 1));
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->setDate(box->minimumDate());
+    auto *filter = new OptionalDateFilter(box);
+    box->installEventFilter(filter);
+    box->calendarWidget()->installEventFilter(filter);
+    return box;
+}
+
+QString DateBoxText(const QDateEdit *box)
+{
+    return DateBoxIsEmpty(box) ? QString() : box->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void SetDateBoxText(QDateEdit *box, const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d;
+    for (const char *format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
+        d = QDate::fromString(t, QLatin1String(format));
+        if (d.isValid())
+            break;
+    }
+    box->setDate(d.isValid() ? d : box->minimumDate());
+}
+
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *MakeLabel(QWidget *parent, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QGroupBox *MakeSection(QWidget *parent, const QString &title)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; margin-top: 10px; padding-top: 8px; }"
+                                      "QGroupBox::title { subcontrol-origin: margin; left: 8px; }"
+                                      "QGroupBox * { font-weight: normal; }"));
+    return box;
+}
+
+QLabel *MakeTitle(QWidget *parent, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; padding: 6px;"));
+    return label;
+}
+
+QHBoxLayout *StripLayout(QWidget *strip)
+{
+    auto *layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(4);
+    return layout;
+}
+
+QWidget *MakeHeadings(QWidget *parent, const QList<QPair<QString, int>> &columns)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("headings"));
+    row->setStyleSheet(QStringLiteral("QLabel { background: #e8eef6; border: 1px solid #b8c4d4; padding: 3px; }"));
+    QHBoxLayout *layout = StripLayout(row);
+    for (const auto &c : columns) {
+        auto *label = new QLabel(c.first, row);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        if (c.second > 0)
+            label->setFixedWidth(c.second);
+        layout->addWidget(label, c.second > 0 ? 0 : 1);
+    }
+    return row;
+}
+
+QWidget *MakeSaveButtons(TEntryForm *form)
+{
+    auto *row = new QWidget(form);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->addStretch();
+    QPushButton *draft = MakeButton(row, QStringLiteral("btn_draft"), QStringLiteral("保存草稿"));
+    QPushButton *save = MakeButton(row, QStringLiteral("btn_save"), QStringLiteral("保存"));
+    QPushButton *print = MakeButton(row, QStringLiteral("btn_print"), QStringLiteral("打印"));
+    for (QPushButton *b : {draft, save, print}) {
+        b->setMinimumWidth(96);
+        layout->addWidget(b);
+    }
+    QObject::connect(draft, &QPushButton::clicked, form, [form] { form->SaveRecord(true); });
+    QObject::connect(save, &QPushButton::clicked, form, [form] { form->SaveRecord(false); });
+    QObject::connect(print, &QPushButton::clicked, form, [form] { form->PrintRecord(); });
+    return row;
+}

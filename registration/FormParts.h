@@ -1,0 +1,69 @@
+#pragma once
+// Pieces the registration forms share: yes/no radio pairs, character filters,
+// section headings and the row of save and print buttons.
+
+#include "EntryForm.h"
+
+#include <QList>
+#include <QString>
+
+class QAbstractButton;
+class QBoxLayout;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// Two radio buttons answering one question. Neither is chosen until the user picks
+// one; the first stands for "1", the second for "0".
+struct TRadioPair {
+    QRadioButton *first = nullptr;
+    QRadioButton *second = nullptr;
+    QWidget *box = nullptr; // holds both, side by side
+    bool chosen() const;
+    bool isFirst() const;
+    bool isSecond() const;
+    QList<QAbstractButton *> buttons() const;
+    // Chooses the first (on) or the second button.
+    void choose(bool first) const;
+};
+
+TRadioPair MakeRadioPair(QWidget *parent, const QString &firstName, const QString &firstText,
+                         const QString &secondName, const QString &secondText);
+// "1" for the first button, "0" for the second; not written when neither is chosen.
+TFieldBinding &BindPair(TFieldSet &fields, const QString &column, const TRadioPair &pair);
+
+// Lets only characters matching `pattern` (a character class such as "0-9") into the box.
+void AllowOnly(QLineEdit *box, const QString &pattern);
+
+QLineEdit *MakeLine(QWidget *parent, const QString &name, int maxLength = 0);
+class QPlainTextEdit;
+QPlainTextEdit *MakeMemo(QWidget *parent, const QString &name, int height);
+// A calendar date box that may hold no date (shown blank): Delete or Backspace empties
+// it, and its calendar opens on today's month while it is empty.
+class QDateEdit;
+QDateEdit *MakeOptionalDateBox(QWidget *parent, const QString &name);
+// "yyyy-MM-dd" of a date box, empty when it holds no date; the reverse fills it.
+QString DateBoxText(const QDateEdit *box);
+void SetDateBoxText(QDateEdit *box, const QString &text);
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text);
+QLabel *MakeLabel(QWidget *parent, const QString &text);
+// A section of a form: a box with the section's title in bold.
+QGroupBox *MakeSection(QWidget *parent, const QString &title);
+// The form's heading line.
+QLabel *MakeTitle(QWidget *parent, const QString &text);
+
+// Column headings of a strip list: each text over a column of the given width, laid
+// out like the strips below (see StripLayout).
+QWidget *MakeHeadings(QWidget *parent, const QList<QPair<QString, int>> &columns);
+// The layout of a strip's row: the same margins and spacing as MakeHeadings.
+class QHBoxLayout;
+QHBoxLayout *StripLayout(QWidget *strip);
+
+// "保存草稿", "保存" and "打印", right-aligned, wired to the form.
+QWidget *MakeSaveButtons(TEntryForm *form);
+
+// Width the registration forms are laid out for; the main window scrolls them.
+constexpr int kRegistrationFormWidth = 1000;

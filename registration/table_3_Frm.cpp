@@ -1,0 +1,237 @@
+#include "table_3_Frm.h"
+#include "DataModule.h"
+#include "ShareCommon.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+Ttable_3_Form::Ttable_3_Form(QWidget *parent)
+    : TEntryForm(parent)
+{
+    setObjectName(QStringLiteral("table_3_Form"));
+    setTable(QStringLiteral("tb_dj_02"));
+    setStatusPosition(3, MarkMode::Always);
+    setPrintTemplate(QStringLiteral("dj12"));
+    setFixedWidth(kRegistrationFormWidth);
+
+    auto *page = new QVBoxLayout(this);
+    page->setSizeConstraint(QLayout::SetMinimumSize);
+    page->addWidget(MakeTitle(this, QStringLiteral("第二部分 环境管理情况")));
+
+    // 一、内部环境管理机构建立情况
+    QGroupBox *body = MakeSection(this, QStringLiteral("一、内部环境管理机构建立情况"));
+    auto *g1 = new QGridLayout(body);
+    m_body = MakeRadioPair(body, QStringLiteral("ck_gljg_Y"), QStringLiteral("有"), QStringLiteral("ck_gljg_N"),
+                           QStringLiteral("无"));
+    ED_jgmc = MakeLine(body, QStringLiteral("ED_jgmc"));
+    ed_hbfzr = MakeLine(body, QStringLiteral("ed_hbfzr"));
+    ED_jgrs = MakeLine(body, QStringLiteral("ED_jgrs"), 9);
+    ed_dh = MakeLine(body, QStringLiteral("ed_dh"));
+    ED_Email = MakeLine(body, QStringLiteral("ED_Email"));
+    g1->addWidget(MakeLabel(body, QStringLiteral("环境管理机构 ：")), 0, 0);
+    g1->addWidget(m_body.box, 0, 1);
+    g1->addWidget(MakeLabel(body, QStringLiteral("机构名称：")), 1, 0);
+    g1->addWidget(ED_jgmc, 1, 1, 1, 3);
+    g1->addWidget(MakeLabel(body, QStringLiteral("环保负责人：")), 2, 0);
+    g1->addWidget(ed_hbfzr, 2, 1);
+    g1->addWidget(MakeLabel(body, QStringLiteral("机构人数（人）：")), 2, 2);
+    g1->addWidget(ED_jgrs, 2, 3);
+    g1->addWidget(MakeLabel(body, QStringLiteral("联系电话：")), 3, 0);
+    g1->addWidget(ed_dh, 3, 1);
+    g1->addWidget(MakeLabel(body, QStringLiteral("电子邮箱 ：")), 3, 2);
+    g1->addWidget(ED_Email, 3, 3);
+    g1->setColumnStretch(1, 1);
+    g1->setColumnStretch(3, 1);
+    page->addWidget(body);
+
+    // 二、环保制度制定情况
+    QGroupBox *rules = MakeSection(this, QStringLiteral("二、环保制度制定情况"));
+    auto *g2 = new QGridLayout(rules);
+    m_rules = MakeRadioPair(rules, QStringLiteral("ck_qyhbzd_y"), QStringLiteral("有"), QStringLiteral("ck_qyhbzd_N"),
+                            QStringLiteral("无"));
+    memo_hbzd = new QPlainTextEdit(rules);
+    memo_hbzd->setObjectName(QStringLiteral("memo_hbzd"));
+    memo_hbzd->setFixedHeight(110);
+    btn_hbzd_attach = MakeButton(rules, QStringLiteral("btn_hbzd_attach"), QStringLiteral("上传环保制度文件"));
+    g2->addWidget(MakeLabel(rules, QStringLiteral("企业环保制度：")), 0, 0);
+    g2->addWidget(m_rules.box, 0, 1);
+    g2->addWidget(btn_hbzd_attach, 0, 2, Qt::AlignRight);
+    g2->addWidget(MakeLabel(rules, QStringLiteral("主要环保制度描述：")), 1, 0, Qt::AlignRight | Qt::AlignTop);
+    g2->addWidget(memo_hbzd, 1, 1, 1, 2);
+    g2->setColumnStretch(1, 1);
+    page->addWidget(rules);
+
+    // 三、危险化学品档案建立情况
+    QGroupBox *archive = MakeSection(this, QStringLiteral("三、危险化学品档案建立情况"));
+    auto *g3 = new QGridLayout(archive);
+    m_ledger = MakeRadioPair(archive, QStringLiteral("ck_wh_Y"), QStringLiteral("是"), QStringLiteral("ck_wh_N"),
+                             QStringLiteral("否"));
+    m_archive = MakeRadioPair(archive, QStringLiteral("ck_glda_Y"), QStringLiteral("是"), QStringLiteral("ck_glda_N"),
+                              QStringLiteral("否"));
+    memo_hbda = new QPlainTextEdit(archive);
+    memo_hbda->setObjectName(QStringLiteral("memo_hbda"));
+    memo_hbda->setFixedHeight(110);
+    btn_hbda_attach = MakeButton(archive, QStringLiteral("btn_hbda_attach"), QStringLiteral("上传环境管理信息档案"));
+    g3->addWidget(MakeLabel(archive, QStringLiteral("是否建立危险化学品台账：")), 0, 0);
+    g3->addWidget(m_ledger.box, 0, 1);
+    g3->addWidget(MakeLabel(archive, QStringLiteral("是否建立环境管理信息档案")), 1, 0);
+    g3->addWidget(m_archive.box, 1, 1);
+    g3->addWidget(btn_hbda_attach, 1, 2, Qt::AlignRight);
+    g3->addWidget(MakeLabel(archive, QStringLiteral("环境管理信息档案主要内容：")), 2, 0, Qt::AlignRight | Qt::AlignTop);
+    g3->addWidget(memo_hbda, 2, 1, 1, 2);
+    g3->setColumnStretch(1, 1);
+    page->addWidget(archive);
+
+    page->addWidget(MakeSaveButtons(this));
+    page->addStretch();
+
+    // Columns in the order of the row.
+    TFieldSet &f = fields();
+    BindPair(f, QStringLiteral("IS_hjgljg"), m_body);
+    BindPair(f, QStringLiteral("IS_HBZD"), m_rules);
+    BindPair(f, QStringLiteral("IS_WHTZ"), m_ledger);
+    BindPair(f, QStringLiteral("IS_HBDA"), m_archive);
+    f.text(QStringLiteral("JGMC"), ED_jgmc);
+    f.text(QStringLiteral("HBFZR"), ed_hbfzr);
+    f.text(QStringLiteral("JG_RS"), ED_jgrs);
+    f.text(QStringLiteral("DH"), ed_dh);
+    f.memo(QStringLiteral("HBZD"), memo_hbzd);
+    f.text(QStringLiteral("Email"), ED_Email);
+    f.memo(QStringLiteral("HBDA"), memo_hbda);
+
+    AllowOnly(ED_jgrs, QStringLiteral("0-9"));
+    AllowOnly(ed_dh, QStringLiteral("0-9()\\-"));
+
+    connect(m_body.first, &QRadioButton::clicked, this, [this] { Set_GLJG(true); });
+    connect(m_body.second, &QRadioButton::clicked, this, [this] { Set_GLJG(false); });
+    connect(m_rules.first, &QRadioButton::clicked, this, [this] { setRules(true); });
+    connect(m_rules.second, &QRadioButton::clicked, this, [this] { setRules(false); });
+    connect(m_archive.first, &QRadioButton::clicked, this, [this] { setArchive(true); });
+    connect(m_archive.second, &QRadioButton::clicked, this, [this] { setArchive(false); });
+
+    OnLeave(ED_Email, [this] {
+        const QString mail = ED_Email->text().trimmed();
+        if (mail.isEmpty() || IsEmail(mail))
+            return true;
+        Share().InfoBox(QStringLiteral("邮件地址填写不正确！"), QStringLiteral("提示"), this);
+        return false;
+    });
+
+    // The body, rules and archive boxes start disabled until their question is answered.
+    Set_GLJG(false);
+    setRules(false);
+    setArchive(false);
+    ClearRecord();
+    finishSetup();
+    setDesignHeight(sizeHint().height());
+}
+
+QList<QLineEdit *> Ttable_3_Form::bodyBoxes() const
+{
+    return {ED_jgmc, ed_hbfzr, ED_jgrs, ed_dh, ED_Email};
+}
+
+void Ttable_3_Form::Set_GLJG(bool on)
+{
+    m_body.choose(on);
+    for (QLineEdit *box : bodyBoxes()) {
+        box->setEnabled(on);
+        if (!on)
+            box->clear();
+    }
+}
+
+void Ttable_3_Form::setRules(bool on)
+{
+    m_rules.choose(on);
+    memo_hbzd->setEnabled(on);
+    btn_hbzd_attach->setEnabled(on);
+    if (!on) {
+        memo_hbzd->clear();
+        dropAttachments(QLatin1String(kRulesKind));
+    }
+}
+
+void Ttable_3_Form::setArchive(bool on)
+{
+    m_archive.choose(on);
+    memo_hbda->setEnabled(on);
+    btn_hbda_attach->setEnabled(on);
+    if (!on) {
+        memo_hbda->clear();
+        dropAttachments(QLatin1String(kArchiveKind));
+    }
+}
+
+void Ttable_3_Form::dropAttachments(const QString &kind)
+{
+    if (iid().isEmpty() || !DMOD)
+        return;
+    DMOD->Exec(QStringLiteral("delete from tb_attachment where iid = ? and fieldType = ? and SCX_ID = ?"),
+               {iid(), kind, QStringLiteral("01")});
+}
+
+void Ttable_3_Form::loadExtra(const QSqlRecord &record)
+{
+    // A stored answer applies its setting; anything else leaves the boxes as they are.
+    const auto apply = [&record](const char *column, const std::function<void(bool)> &set) {
+        const QString v = FieldText(record, QLatin1String(column));
+        if (v == QLatin1String("1") || v == QLatin1String("0"))
+            set(v == QLatin1String("1"));
+    };
+    const QString name = ED_jgmc->text(), head = ed_hbfzr->text(), staff = ED_jgrs->text(), phone = ed_dh->text(),
+                  mail = ED_Email->text(), rules = memo_hbzd->toPlainText(), archive = memo_hbda->toPlainText();
+    apply("IS_hjgljg", [this](bool on) { Set_GLJG(on); });
+    apply("IS_HBZD", [this](bool on) { setRules(on); });
+    apply("IS_HBDA", [this](bool on) { setArchive(on); });
+    // The texts are filled after the settings, as stored.
+    ED_jgmc->setText(name);
+    ed_hbfzr->setText(head);
+    ED_jgrs->setText(staff);
+    ed_dh->setText(phone);
+    ED_Email->setText(mail);
+    memo_hbzd->setPlainText(rules);
+    memo_hbda->setPlainText(archive);
+}
+
+QString Ttable_3_Form::runChecks()
+{
+    if (!m_body.chosen())
+        return failChoice(m_body.buttons(), QStringLiteral("环境管理机构 不能为空！"));
+    if (m_body.isFirst()) {
+        const QList<QPair<QLineEdit *, const char *>> required = {
+            {ED_jgmc, "机构名称不能为空！"},     {ed_hbfzr, "环保负责人不能为空！"},
+            {ED_jgrs, "机构人数（人）不能为空！"}, {ed_dh, "联系电话不能为空！"},
+            {ED_Email, "邮件不能为空！"}};
+        for (const auto &r : required)
+            if (r.first->text().trimmed().isEmpty())
+                return fail(r.first, QString::fromUtf8(r.second));
+    }
+    if (!ED_Email->text().trimmed().isEmpty() && !IsEmail(ED_Email->text().trimmed()))
+        return fail(ED_Email, QStringLiteral("邮件输入不正确！"));
+    if (m_rules.isFirst() && memo_hbzd->toPlainText().trimmed().isEmpty())
+        return fail(memo_hbzd, QStringLiteral("主要环保制度描述不能为空！"));
+    if (!m_ledger.chosen())
+        return failChoice(m_ledger.buttons(), QStringLiteral("是否建立危险化学品台账不能为空！"));
+    if (!m_archive.chosen())
+        return failChoice(m_archive.buttons(), QStringLiteral("是否建立环境管理信息档案不能为空！"));
+    if (m_archive.isFirst() && memo_hbda->toPlainText().trimmed().isEmpty())
+        return fail(memo_hbda, QStringLiteral("环境管理信息档案主要内容不能为空！"), false);
+    return QString();
+}
+
+TPrintData Ttable_3_Form::printData()
+{
+    TPrintData data;
+    data.setDataSet(QStringLiteral("DJ_12"),
+                    TDataSet::FromQuery(QStringLiteral("select * from tb_dj_02 where iid = ?"), {iid()}));
+    return data;
+}

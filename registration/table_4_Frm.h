@@ -1,0 +1,81 @@
+#pragma once
+// Table one, part three: protection targets around the enterprise (tb_dj_03 and
+// one tb_dj_03_sub row per target, water "S" and air "Q").
+
+#include "EntryForm.h"
+#include "FormParts.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// One protection target: name, type (picked from the type list), size, distance.
+class Ttarget_EDIT_Form : public TRowStrip
+{
+    Q_OBJECT
+public:
+    Ttarget_EDIT_Form(bool water, QWidget *parent = nullptr);
+
+    bool isWater() const { return m_water; }
+    QString typeCode() const { return m_typeCode; }
+    // A type chosen in the picker: its code is kept, its name shown.
+    void setType(const QString &code, const QString &name);
+    // Marks and focuses the first empty box; false when one is empty.
+    bool CheckRow();
+    void clearMarks();
+    // Only a strip with a name becomes a row.
+    bool isEmpty() const override;
+    void loadRow(const QSqlRecord &record) override;
+
+    QLineEdit *ed_target_mc, *ed_fldm, *ED_GM, *ED_Jl;
+    QPushButton *btn_fldm, *del_btn;
+
+    // Widths of the strip's columns, shared with the list headings.
+    static QList<QPair<QString, int>> Headings(bool water);
+
+signals:
+    // The type box asks for the type picker.
+    void typeRequested(Ttarget_EDIT_Form *strip);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_water;
+    QString m_typeCode;
+};
+
+class Ttable_4_Form : public TEntryForm
+{
+    Q_OBJECT
+public:
+    explicit Ttable_4_Form(QWidget *parent = nullptr);
+
+    TRadioPair m_water, m_zone, m_air;
+    QPlainTextEdit *Memo_S, *Memo_Q;
+    QPushButton *btn_add_s, *btn_add_q;
+    TStripList *m_waterList, *m_airList;
+
+    QList<Ttarget_EDIT_Form *> waterStrips() const;
+    QList<Ttarget_EDIT_Form *> airStrips() const;
+    // "添加" of a list: refused with a warning while a strip before it is incomplete.
+    void addTarget(bool water);
+
+signals:
+    // A strip's type box wants the protection-target type picker for its list.
+    void typeRequested(Ttarget_EDIT_Form *strip);
+
+protected:
+    void afterClear() override;
+    void loadExtra(const QSqlRecord &record) override;
+    QString runChecks() override;
+    QStringList extraTables() const override { return {QStringLiteral("tb_dj_03_sub")}; }
+    bool writeSubRows() override;
+    TPrintData printData() override;
+
+private:
+    TStripList *makeList(bool water);
+    void answerTargets(bool water, bool present);
+    // The first incomplete strip among `strips` gives the message of its list.
+    static QString incomplete(const QList<Ttarget_EDIT_Form *> &strips, bool water);
+};

@@ -1,0 +1,842 @@
+#include "table_5_Frm.h"
+#include "DataModule.h"
+#include "ShareCommon.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Columns of the licence list, shared by its headings and its strips.
+enum LicenceWidth { KindNoWidth = 40, KindNameWidth = 190, FileWidth = 220, AuthorityWidth = 200, DateWidth = 250, ActWidth = 60 };
+// Columns of the accident list.
+enum AccidentWidth { AccNoWidth = 40, AccDateWidth = 104, AccLevelWidth = 150, AccTextWidth = 190, AccActWidth = 60 };
+
+const char *const kKindNames[7] = {"环境影响评价文件批复", "建设项目竣工环境保护验收审批文件", "污染物排放许可证",
+                                   "危险废物经营许可证", "危险化学品安全生产许可证", "危险化学品安全使用许可证",
+                                   "工业产品生产许可证"};
+
+bool isEmptyText(const QWidget *box)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text().isEmpty();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(box))
+        return memo->toPlainText().isEmpty();
+    if (auto *date = qobject_cast<const QDateEdit *>(box))
+        return DateBoxIsEmpty(date);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- licence strip
+
+QString Taduit_EDIT_Form::KindName(int kind)
+{
+    return kind >= 1 && kind <= 7 ? QString::fromUtf8(kKindNames[kind - 1]) : QString();
+}
+
+QString Taduit_EDIT_Form::kindName() const
+{
+    return KindName(m_kind);
+}
+
+Taduit_EDIT_Form::Taduit_EDIT_Form(int kind, int order, QWidget *parent)
+    : TRowStrip(parent), m_kind(kind), m_order(order)
+{
+    setObjectName(QStringLiteral("aduit_EDIT_Form"));
+    numberLabel()->hide(); // the kind panel carries the number
+    MeMo_file = MakeMemo(this, QStringLiteral("MeMo_file"), 46);
+    MeMo_file->setFixedWidth(FileWidth);
+    Memo_jg = MakeMemo(this, QStringLiteral("Memo_jg"), 46);
+    Memo_jg->setFixedWidth(AuthorityWidth);
+
+    auto *dates = new QWidget(this);
+    dates->setFixedWidth(DateWidth);
+    auto *dl = new QHBoxLayout(dates);
+    dl->setContentsMargins(0, 0, 0, 0);
+    dl->setSpacing(3);
+    ed_year = MakeLine(dates, QStringLiteral("ed_year"), 4);
+    ed_month = MakeLine(dates, QStringLiteral("ed_month"), 2);
+    AllowOnly(ed_year, QStringLiteral("0-9"));
+    AllowOnly(ed_month, QStringLiteral("0-9"));
+    ed_year->setFixedWidth(60);
+    ed_month->setFixedWidth(40);
+    S_date = MakeOptionalDateBox(dates, QStringLiteral("S_date"));
+    E_date = MakeOptionalDateBox(dates, QStringLiteral("E_date"));
+    if (datedByMonth()) {
+        dl->addWidget(ed_year);
+        dl->addWidget(new QLabel(QStringLiteral("年"), dates));
+        dl->addWidget(ed_month);
+        dl->addWidget(new QLabel(QStringLiteral("月"), dates));
+        S_date->hide();
+        E_date->hide();
+    } else {
+        dl->addWidget(S_date, 1);
+        dl->addWidget(new QLabel(QStringLiteral("至"), dates));
+        dl->addWidget(E_date, 1);
+        ed_year->hide();
+        ed_month->hide();
+    }
+    dl->addStretch();
+    del_btn = MakeButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
+    del_btn->setFixedWidth(ActWidth);
+
+    QHBoxLayout *layout = StripLayout(this);
+    layout->addWidget(MeMo_file);
+    layout->addWidget(Memo_jg);
+    layout->addWidget(dates);
+    layout->addWidget(del_btn);
+    layout->addStretch();
+
+    TFieldSet &f = fields();
+    f.setTable(QStringLiteral("tb_dj_04_sub_xk"));
+    f.value(QStringLiteral("FL"), [this] { return QString::number(m_kind); });
+    f.value(QStringLiteral("FL_MC"), [this] { return kindName(); });
+    f.memo(QStringLiteral("FILE_MC"), MeMo_file, TFieldBinding::Always);
+    f.memo(QStringLiteral("AUDIT_JG"), Memo_jg, TFieldBinding::Always);
+    f.value(QStringLiteral("S_Date"), [this] { return SqlText(startValue()); },
+            [this](const QString &v) { setStartValue(v); });
+    f.value(QStringLiteral("E_Date"), [this] { return SqlText(endValue()); },
+            [this](const QString &v) { setEndValue(v); });
+
+    connect(del_btn, &QPushButton::clicked, this, [this] { emit removeRequested(this); });
+}
+
+QString Taduit_EDIT_Form::startValue() const
+{
+    return datedByMonth() ? ed_year->text() : DateBoxText(S_date);
+}
+
+QString Taduit_EDIT_Form::endValue() const
+{
+    return datedByMonth() ? ed_month->text() : DateBoxText(E_date);
+}
+
+void Taduit_EDIT_Form::setStartValue(const QString &value)
+{
+    if (datedByMonth())
+        ed_year->setText(value);
+    else
+        SetDateBoxText(S_date, value);
+}
+
+void Taduit_EDIT_Form::setEndValue(const QString &value)
+{
+    if (datedByMonth())
+        ed_month->setText(value);
+    else
+        SetDateBoxText(E_date, value);
+}
+
+QList<QWidget *> Taduit_EDIT_Form::boxes() const
+{
+    return {MeMo_file, Memo_jg, ed_year, ed_month, S_date, E_date};
+}
+
+bool Taduit_EDIT_Form::RowHasData() const
+{
+    const QList<QWidget *> all = boxes();
+    return std::any_of(all.begin(), all.end(), [](QWidget *b) { return !isEmptyText(b); });
+}
+
+bool Taduit_EDIT_Form::CheckRow()
+{
+    for (QWidget *b : boxes())
+        ClearErrorLook(b);
+    const auto failAt = [](QWidget *box, const QString &hint) {
+        MarkError(box, hint);
+        box->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (!RowHasData())
+        return true;
+    if (MeMo_file->toPlainText().isEmpty())
+        return failAt(MeMo_file, QStringLiteral("文件编号不能为空！"));
+    if (Memo_jg->toPlainText().isEmpty())
+        return failAt(Memo_jg, QStringLiteral("审批/发证机关不能为空！"));
+    // A document the enterprise need not or does not hold has no date.
+    const QString file = MeMo_file->toPlainText().trimmed();
+    if (file == QLatin1String("无需申领") || file == QLatin1String("无"))
+        return true;
+    if (datedByMonth()) {
+        if (ed_year->text().isEmpty())
+            return failAt(ed_year, QString());
+        if (ed_month->text().isEmpty())
+            return failAt(ed_month, QString());
+        if (ed_year->text().toInt() <= 1900)
+            return failAt(ed_year, QString());
+        const int month = ed_month->text().toInt();
+        if (month == 0 || month > 12)
+            return failAt(ed_month, QString());
+        return true;
+    }
+    // An empty date is earlier than every date: a start needs an end, an end alone passes.
+    const QDate start = DateBoxIsEmpty(S_date) ? QDate() : S_date->date();
+    const QDate end = DateBoxIsEmpty(E_date) ? QDate() : E_date->date();
+    if (start.isValid() && (!end.isValid() || end < start))
+        return failAt(S_date, QString());
+    return true;
+}
+
+// ---------------------------------------------------------------- accident strip
+
+TSG_EDIT_Form::TSG_EDIT_Form(QWidget *parent)
+    : TRowStrip(parent)
+{
+    setObjectName(QStringLiteral("SG_EDIT_Form"));
+    numberLabel()->setObjectName(QStringLiteral("lable_NO"));
+    numberLabel()->setFixedWidth(AccNoWidth);
+    SG_Date = new TYearMonthEdit(this);
+    SG_Date->setObjectName(QStringLiteral("SG_Date"));
+    SG_Date->setFixedWidth(AccDateWidth);
+    SG_jb = MakeMemo(this, QStringLiteral("SG_jb"), 46);
+    SG_jb->setFixedWidth(AccLevelWidth);
+    sg_nr = MakeMemo(this, QStringLiteral("sg_nr"), 46);
+    sg_yx = MakeMemo(this, QStringLiteral("sg_yx"), 46);
+    sg_cf = MakeMemo(this, QStringLiteral("sg_cf"), 46);
+    for (QPlainTextEdit *m : {sg_nr, sg_yx, sg_cf})
+        m->setFixedWidth(AccTextWidth);
+    del_btn = MakeButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
+    del_btn->setFixedWidth(AccActWidth);
+
+    QHBoxLayout *layout = StripLayout(this);
+    layout->addWidget(numberLabel());
+    layout->addWidget(SG_Date, 0, Qt::AlignTop);
+    for (QWidget *w : {static_cast<QWidget *>(SG_jb), static_cast<QWidget *>(sg_nr), static_cast<QWidget *>(sg_yx),
+                       static_cast<QWidget *>(sg_cf), static_cast<QWidget *>(del_btn)})
+        layout->addWidget(w);
+    layout->addStretch();
+
+    TFieldSet &f = fields();
+    f.setTable(QStringLiteral("tb_dj_04_sub_sg"));
+    f.value(QStringLiteral("sg_sj"), [this] { return SqlText(SG_Date->dateText()); },
+            [this](const QString &v) { SG_Date->setDateText(v); });
+    f.memo(QStringLiteral("sgjb"), SG_jb, TFieldBinding::Always);
+    f.memo(QStringLiteral("sgyy"), sg_nr, TFieldBinding::Always);
+    f.memo(QStringLiteral("sghjyx"), sg_yx, TFieldBinding::Always);
+    f.memo(QStringLiteral("sgcf"), sg_cf, TFieldBinding::Always);
+
+    connect(del_btn, &QPushButton::clicked, this, [this] { emit removeRequested(this); });
+}
+
+bool TSG_EDIT_Form::RowHasData() const
+{
+    if (!SG_Date->yearPart().trimmed().isEmpty() || !SG_Date->monthPart().trimmed().isEmpty())
+        return true;
+    for (QPlainTextEdit *m : {SG_jb, sg_nr, sg_yx, sg_cf})
+        if (!m->toPlainText().isEmpty())
+            return true;
+    return false;
+}
+
+bool TSG_EDIT_Form::CheckRow()
+{
+    for (QWidget *b : {static_cast<QWidget *>(SG_Date), static_cast<QWidget *>(SG_jb), static_cast<QWidget *>(sg_nr),
+                       static_cast<QWidget *>(sg_yx), static_cast<QWidget *>(sg_cf)})
+        ClearErrorLook(b);
+    if (!RowHasData())
+        return true;
+    if (SG_Date->isIncomplete()) {
+        MarkError(SG_Date, QStringLiteral("事故发生日期填写不完整！"));
+        SG_Date->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const QList<QPair<QPlainTextEdit *, QString>> memos = {{SG_jb, QStringLiteral("事故级别不能为空！")},
+                                                           {sg_nr, QString()},
+                                                           {sg_yx, QStringLiteral("事故环境影响不能为空！")},
+                                                           {sg_cf, QStringLiteral("处罚情况不能为空！")}};
+    for (const auto &m : memos)
+        if (m.first->toPlainText().isEmpty()) {
+            MarkError(m.first, m.second);
+            m.first->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    return true;
+}
+
+// ---------------------------------------------------------------- form
+
+static QLabel *sectionNote(QWidget *parent, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+Ttable_5_Form::Ttable_5_Form(QWidget *parent)
+    : TEntryForm(parent)
+{
+    setObjectName(QStringLiteral("table_5_Form"));
+    setTable(QStringLiteral("tb_dj_04"));
+    setStatusPosition(5, MarkMode::AfterWrite);
+    setPrintTemplate(QStringLiteral("dj14"));
+    setFixedWidth(kRegistrationFormWidth);
+
+    auto *page = new QVBoxLayout(this);
+    page->setSizeConstraint(QLayout::SetMinimumSize);
+    page->addWidget(MakeTitle(this, QStringLiteral("第四部分  法律法规遵守情况")));
+    page->addWidget(buildLicences());
+    page->addWidget(buildDischarge());
+    page->addWidget(buildAudit());
+    page->addWidget(buildPlan());
+    page->addWidget(buildAccidents());
+    page->addWidget(buildDisclosure());
+    page->addWidget(MakeSaveButtons(this));
+    page->addStretch();
+
+    bindColumns();
+    wirePairs();
+
+    // Until a question is answered, the boxes that hang on it stay closed.
+    for (QWidget *w : {static_cast<QWidget *>(ed_hjyj_bzsj), static_cast<QWidget *>(ED_ylcount),
+                       static_cast<QWidget *>(ED_hjyj_badw), static_cast<QWidget *>(ED_hjyj_baCode),
+                       static_cast<QWidget *>(ed_hjyj_basj), static_cast<QWidget *>(ed_sg_count),
+                       static_cast<QWidget *>(btn_add_sg), static_cast<QWidget *>(xxgk_date),
+                       static_cast<QWidget *>(ED_xxgkfs), static_cast<QWidget *>(xxgk_nr)})
+        w->setEnabled(false);
+
+    ClearRecord();
+    for (int kind = 1; kind <= 7; ++kind)
+        addLicence(kind);
+    finishSetup();
+    setModified(false);
+    setDesignHeight(sizeHint().height());
+}
+
+QWidget *Ttable_5_Form::buildLicences()
+{
+    QGroupBox *box = MakeSection(this, QStringLiteral("一、获得的行政许可情况（附行政许可文件）"));
+    auto *v = new QVBoxLayout(box);
+    btn_attach[0] = MakeButton(box, QStringLiteral("btn_attach_xk"), QStringLiteral("附行政许可文件"));
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(btn_attach[0]);
+    v->addLayout(top);
+    v->addWidget(MakeHeadings(box, {{QStringLiteral("序号"), KindNoWidth},
+                                     {QStringLiteral("许可文件名称"), KindNameWidth},
+                                     {QStringLiteral("文号/编号"), FileWidth},
+                                     {QStringLiteral("审批/发证机关"), AuthorityWidth},
+                                     {QStringLiteral("批复时间/有效期限"), DateWidth},
+                                     {QStringLiteral("操作"), ActWidth}}));
+    for (int kind = 1; kind <= 7; ++kind) {
+        auto *panel = new QWidget(box);
+        panel->setObjectName(QStringLiteral("kind_panel_%1").arg(kind));
+        panel->setStyleSheet(QStringLiteral("#kind_panel_%1 { border-bottom: 1px solid #c8d0dc; }").arg(kind));
+        QHBoxLayout *row = StripLayout(panel);
+        auto *no = new QLabel(QString::number(kind), panel);
+        no->setFixedWidth(KindNoWidth);
+        no->setAlignment(Qt::AlignCenter);
+        auto *nameBox = new QWidget(panel);
+        nameBox->setFixedWidth(KindNameWidth);
+        auto *nl = new QVBoxLayout(nameBox);
+        nl->setContentsMargins(0, 0, 0, 0);
+        auto *name = new QLabel(Taduit_EDIT_Form::KindName(kind), nameBox);
+        name->setWordWrap(true);
+        QPushButton *add = MakeButton(nameBox, QStringLiteral("btn_add_xk_%1").arg(kind), QStringLiteral("添加"));
+        add->setFixedWidth(ActWidth);
+        nl->addWidget(name);
+        nl->addWidget(add);
+        nl->addStretch();
+        auto *list = new TStripList(
+            QStringLiteral("tb_dj_04_sub_xk"),
+            [this, kind](QWidget *parent) { return new Taduit_EDIT_Form(kind, ++m_licenceOrder, parent); }, panel);
+        list->setObjectName(QStringLiteral("xk_list_%1").arg(kind));
+        m_kindLists[kind - 1] = list;
+        row->addWidget(no, 0, Qt::AlignTop);
+        row->addWidget(nameBox);
+        row->addWidget(list, 1);
+        connect(add, &QPushButton::clicked, this, [this, kind] { addLicence(kind); });
+        v->addWidget(panel);
+    }
+    Memo_xk = MakeMemo(box, QStringLiteral("Memo_xk"), 60);
+    auto *memo = new QHBoxLayout;
+    memo->addWidget(new QLabel(QStringLiteral("备注"), box), 0, Qt::AlignTop);
+    memo->addWidget(Memo_xk, 1);
+    v->addLayout(memo);
+    return box;
+}
+
+QWidget *Ttable_5_Form::buildDischarge()
+{
+    QGroupBox *box = MakeSection(this, QStringLiteral("二、污染物达标排放情况（附一年内环境监测报告）"));
+    auto *v = new QVBoxLayout(box);
+    btn_attach[1] = MakeButton(box, QStringLiteral("btn_attach_jc"), QStringLiteral("附一年内环境监测报告"));
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(btn_attach[1]);
+    v->addLayout(top);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    const QStringList headings = {QStringLiteral("项 目"), QStringLiteral("监测项目名称"), QStringLiteral("执行标准号"),
+                                  QStringLiteral("执行级别"), QStringLiteral("达标情况")};
+    for (int c = 0; c < headings.size(); ++c) {
+        auto *h = new QLabel(headings.at(c), box);
+        h->setAlignment(Qt::AlignCenter);
+        h->setStyleSheet(QStringLiteral("background: #e8eef6; border: 1px solid #b8c4d4; padding: 3px;"));
+        grid->addWidget(h, 0, c);
+    }
+    const QList<QPair<QString, QString>> rows = {{QStringLiteral("fs"), QStringLiteral("废水")},
+                                                 {QStringLiteral("fq"), QStringLiteral("废气")},
+                                                 {QStringLiteral("zs"), QStringLiteral("噪声")}};
+    for (int r = 0; r < rows.size(); ++r) {
+        Discharge d;
+        d.prefix = rows.at(r).first;
+        d.name = rows.at(r).second;
+        d.jcmc = MakeLine(box, QStringLiteral("ed_%1_jcmc").arg(d.prefix));
+        d.bzh = MakeLine(box, QStringLiteral("ed_%1_bzh").arg(d.prefix));
+        d.jb = MakeLine(box, QStringLiteral("ed_%1_jb").arg(d.prefix));
+        d.met = MakeRadioPair(box, QStringLiteral("ck_%1_Y").arg(d.prefix), QStringLiteral("达标"),
+                              QStringLiteral("ck_%1_N").arg(d.prefix), QStringLiteral("不达标"));
+        auto *name = new QLabel(d.name, box);
+        name->setAlignment(Qt::AlignCenter);
+        grid->addWidget(name, r + 1, 0);
+        grid->addWidget(d.jcmc, r + 1, 1);
+        grid->addWidget(d.bzh, r + 1, 2);
+        grid->addWidget(d.jb, r + 1, 3);
+        grid->addWidget(d.met.box, r + 1, 4);
+        m_discharge.append(d);
+    }
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(3, 1);
+    v->addLayout(grid);
+    memo_pf = MakeMemo(box, QStringLiteral("memo_pf"), 60);
+    auto *memo = new QHBoxLayout;
+    memo->addWidget(new QLabel(QStringLiteral("备注"), box), 0, Qt::AlignTop);
+    memo->addWidget(memo_pf, 1);
+    v->addLayout(memo);
+    return box;
+}
+
+QWidget *Ttable_5_Form::buildAudit()
+{
+    QGroupBox *box = MakeSection(this, QStringLiteral("三、清洁生产审核情况（附相关证明文件）"));
+    auto *g = new QGridLayout(box);
+    btn_attach[2] = MakeButton(box, QStringLiteral("btn_attach_qjsc"), QStringLiteral("附清洁生产相关证明文件"));
+    m_qjsc = MakeRadioPair(box, QStringLiteral("is_qjsc_Y"), QStringLiteral("是"), QStringLiteral("is_qjsc_N"),
+                           QStringLiteral("否"));
+    m_qjscDone = MakeRadioPair(box, QStringLiteral("qjsc_kz_Y"), QStringLiteral("开展"), QStringLiteral("qjsc_kz_N"),
+                               QStringLiteral("未开展"));
+    m_qjscAssessed = MakeRadioPair(box, QStringLiteral("qjsc_pg_Y"), QStringLiteral("已评估 "),
+                                   QStringLiteral("qjsc_pg_N"), QStringLiteral("未评估"));
+    m_qjscAccepted = MakeRadioPair(box, QStringLiteral("qjsc_ys_Y"), QStringLiteral("已验收"),
+                                   QStringLiteral("qjsc_ys_N"), QStringLiteral("未验收"));
+    qjsc_Date = new TYearMonthEdit(box);
+    qjsc_Date->setObjectName(QStringLiteral("qjsc_Date"));
+    qjsc_ysdw = MakeLine(box, QStringLiteral("qjsc_ysdw"));
+    memo_qjsc = MakeMemo(box, QStringLiteral("memo_qjsc"), 60);
+    g->addWidget(MakeLabel(box, QStringLiteral("是否属于强制清洁生产审核单位")), 0, 0);
+    g->addWidget(m_qjsc.box, 0, 1);
+    g->addWidget(btn_attach[2], 0, 3, Qt::AlignRight);
+    g->addWidget(MakeLabel(box, QStringLiteral("清洁生产审核开展情况")), 1, 0);
+    g->addWidget(m_qjscDone.box, 1, 1);
+    g->addWidget(MakeLabel(box, QStringLiteral("清洁生产审核评估情况")), 1, 2);
+    g->addWidget(m_qjscAssessed.box, 1, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("清洁生产审核验收情况")), 2, 0);
+    g->addWidget(m_qjscAccepted.box, 2, 1);
+    g->addWidget(MakeLabel(box, QStringLiteral("最近一次清洁生产审核评估\n或验收时间")), 2, 2);
+    g->addWidget(qjsc_Date, 2, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("清洁生产审核评估或验收部门")), 3, 0);
+    g->addWidget(qjsc_ysdw, 3, 1, 1, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("备   注")), 4, 0, Qt::AlignRight | Qt::AlignTop);
+    g->addWidget(memo_qjsc, 4, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return box;
+}
+
+QWidget *Ttable_5_Form::buildPlan()
+{
+    QGroupBox *box = MakeSection(this, QStringLiteral("四、突发环境事件应急预案情况（附环境应急预案）"));
+    auto *g = new QGridLayout(box);
+    btn_attach[3] = MakeButton(box, QStringLiteral("btn_attach_yj"), QStringLiteral("附环境应急预案"));
+    m_plan = MakeRadioPair(box, QStringLiteral("hjyj_bz_y"), QStringLiteral("有"), QStringLiteral("hjyj_bz_N"),
+                           QStringLiteral("无"));
+    m_drill = MakeRadioPair(box, QStringLiteral("hjyj_yl_Y"), QStringLiteral("演练"), QStringLiteral("hjyj_yl_N"),
+                            QStringLiteral("未演练"));
+    m_filed = MakeRadioPair(box, QStringLiteral("hjyj_ba_y"), QStringLiteral("已备案"), QStringLiteral("hjyj_ba_N"),
+                            QStringLiteral("未备案"));
+    ed_hjyj_bzsj = new TYearMonthEdit(box);
+    ed_hjyj_bzsj->setObjectName(QStringLiteral("ed_hjyj_bzsj"));
+    ED_ylcount = MakeLine(box, QStringLiteral("ED_ylcount"), 8);
+    ED_ylcount->setFixedWidth(80);
+    AllowOnly(ED_ylcount, QStringLiteral("0-9"));
+    ED_hjyj_badw = MakeLine(box, QStringLiteral("ED_hjyj_badw"));
+    ED_hjyj_baCode = MakeLine(box, QStringLiteral("ED_hjyj_baCode"));
+    ed_hjyj_basj = new TYearMonthEdit(box);
+    ed_hjyj_basj->setObjectName(QStringLiteral("ed_hjyj_basj"));
+    Memo_hjyj = MakeMemo(box, QStringLiteral("Memo_hjyj"), 60);
+    auto *count = new QWidget(box);
+    auto *cl = new QHBoxLayout(count);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->addWidget(ED_ylcount);
+    cl->addWidget(new QLabel(QStringLiteral("次/年"), count));
+    cl->addStretch();
+    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案编制情况")), 0, 0);
+    g->addWidget(m_plan.box, 0, 1);
+    g->addWidget(btn_attach[3], 0, 3, Qt::AlignRight);
+    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案编制时间")), 1, 0);
+    g->addWidget(ed_hjyj_bzsj, 1, 1);
+    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案演练情况")), 2, 0);
+    g->addWidget(m_drill.box, 2, 1);
+    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案演练次数")), 2, 2);
+    g->addWidget(count, 2, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案备案情况")), 3, 0);
+    g->addWidget(m_filed.box, 3, 1);
+    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案备案时间")), 3, 2);
+    g->addWidget(ed_hjyj_basj, 3, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案备案单位")), 4, 0);
+    g->addWidget(ED_hjyj_badw, 4, 1, 1, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案备案文号")), 5, 0);
+    g->addWidget(ED_hjyj_baCode, 5, 1, 1, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("备   注")), 6, 0, Qt::AlignRight | Qt::AlignTop);
+    g->addWidget(Memo_hjyj, 6, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return box;
+}
+
+QWidget *Ttable_5_Form::buildAccidents()
+{
+    QGroupBox *box = MakeSection(this, QStringLiteral("五、环境污染事故情况"));
+    auto *v = new QVBoxLayout(box);
+    m_accident = MakeRadioPair(box, QStringLiteral("is_sg_Y"), QStringLiteral("有"), QStringLiteral("is_sg_N"),
+                               QStringLiteral("无"));
+    ed_sg_count = MakeLine(box, QStringLiteral("ed_sg_count"), 8);
+    ed_sg_count->setFixedWidth(70);
+    AllowOnly(ed_sg_count, QStringLiteral("0-9"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("三年内环境污染事故情况"), box));
+    top->addWidget(m_accident.box);
+    top->addSpacing(24);
+    top->addWidget(new QLabel(QStringLiteral("发生次数："), box));
+    top->addWidget(ed_sg_count);
+    top->addWidget(new QLabel(QStringLiteral("次（填写下表）"), box));
+    top->addStretch();
+    v->addLayout(top);
+    btn_add_sg = MakeButton(box, QStringLiteral("btn_add_sg"), QStringLiteral("添加"));
+    auto *head = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("事故描述"), box);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    head->addWidget(title);
+    head->addStretch();
+    head->addWidget(btn_add_sg);
+    v->addLayout(head);
+    v->addWidget(MakeHeadings(box, {{QStringLiteral("序号"), AccNoWidth},
+                                     {QStringLiteral("发生时间"), AccDateWidth},
+                                     {QStringLiteral("事故级别"), AccLevelWidth},
+                                     {QStringLiteral("事故原因"), AccTextWidth},
+                                     {QStringLiteral("事故环境影响"), AccTextWidth},
+                                     {QStringLiteral("处罚情况"), AccTextWidth},
+                                     {QStringLiteral("操作"), AccActWidth}}));
+    m_accidentList = new TStripList(QStringLiteral("tb_dj_04_sub_sg"),
+                                    [](QWidget *parent) { return new TSG_EDIT_Form(parent); }, box);
+    m_accidentList->setObjectName(QStringLiteral("sg_list"));
+    m_accidentList->setKeepNumbers(true);
+    v->addWidget(m_accidentList);
+    connect(btn_add_sg, &QPushButton::clicked, this, [this] { addAccident(); });
+    return box;
+}
+
+QWidget *Ttable_5_Form::buildDisclosure()
+{
+    QGroupBox *box = MakeSection(this, QStringLiteral("六、环境信息公开情况"));
+    auto *g = new QGridLayout(box);
+    m_disclosed = MakeRadioPair(box, QStringLiteral("xxgk_Y"), QStringLiteral("已公开(填写下项)"),
+                                QStringLiteral("xxgk_N"), QStringLiteral("未公开"));
+    xxgk_date = new TYearMonthEdit(box);
+    xxgk_date->setObjectName(QStringLiteral("xxgk_date"));
+    ED_xxgkfs = MakeLine(box, QStringLiteral("ED_xxgkfs"));
+    xxgk_nr = MakeMemo(box, QStringLiteral("xxgk_nr"), 70);
+    memo_xxgk = MakeMemo(box, QStringLiteral("memo_xxgk"), 60);
+    g->addWidget(MakeLabel(box, QStringLiteral("信息公开情况")), 0, 0);
+    g->addWidget(m_disclosed.box, 0, 1);
+    g->addWidget(MakeLabel(box, QStringLiteral("公开时间")), 0, 2);
+    g->addWidget(xxgk_date, 0, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("公开方式")), 1, 0);
+    g->addWidget(ED_xxgkfs, 1, 1, 1, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("公开内容")), 2, 0, Qt::AlignRight | Qt::AlignTop);
+    g->addWidget(xxgk_nr, 2, 1, 1, 3);
+    g->addWidget(MakeLabel(box, QStringLiteral("备注")), 3, 0, Qt::AlignRight | Qt::AlignTop);
+    g->addWidget(memo_xxgk, 3, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return box;
+}
+
+void Ttable_5_Form::bindColumns()
+{
+    TFieldSet &f = fields();
+    const auto date = [&f](const QString &column, TYearMonthEdit *box) {
+        // The literals keep a date box's trimmed text from ever being empty.
+        f.value(column, [box] { return SqlText(box->dateText()); }, [box](const QString &v) { box->setDateText(v); });
+    };
+    f.memo(QStringLiteral("memo_xk"), Memo_xk);
+    for (const Discharge &d : std::as_const(m_discharge))
+        f.text(d.prefix + QStringLiteral("_jcmc"), d.jcmc);
+    for (const Discharge &d : std::as_const(m_discharge))
+        f.text(d.prefix + QStringLiteral("_zxbz"), d.bzh);
+    for (const Discharge &d : std::as_const(m_discharge))
+        f.text(d.prefix + QStringLiteral("_jb"), d.jb);
+    BindPair(f, QStringLiteral("fs_db"), m_discharge.at(0).met);
+    BindPair(f, QStringLiteral("fq_db"), m_discharge.at(1).met);
+    BindPair(f, QStringLiteral("Zs_db"), m_discharge.at(2).met);
+    // Remarks on discharge are written whenever the memo holds anything, blanks included.
+    f.memo(QStringLiteral("memo_pf"), memo_pf).include = [this] { return !memo_pf->toPlainText().isEmpty(); };
+    BindPair(f, QStringLiteral("is_qjsc"), m_qjsc);
+    BindPair(f, QStringLiteral("qisc_kz"), m_qjscDone);
+    BindPair(f, QStringLiteral("qjsc_pg"), m_qjscAssessed);
+    BindPair(f, QStringLiteral("qjsc_ys"), m_qjscAccepted);
+    date(QStringLiteral("qjsc_yssj"), qjsc_Date);
+    f.text(QStringLiteral("qjscdw"), qjsc_ysdw);
+    f.memo(QStringLiteral("memo_qjsc"), memo_qjsc);
+    BindPair(f, QStringLiteral("is_hjyj"), m_plan);
+    BindPair(f, QStringLiteral("hjyj_yl"), m_drill);
+    BindPair(f, QStringLiteral("hjyj_ba"), m_filed);
+    date(QStringLiteral("hjyj_bzsj"), ed_hjyj_bzsj);
+    f.text(QStringLiteral("hjyj_ylcs"), ED_ylcount);
+    f.text(QStringLiteral("hjyj_badw"), ED_hjyj_badw);
+    f.text(QStringLiteral("hjyj_baCode"), ED_hjyj_baCode);
+    date(QStringLiteral("hjyj_basj"), ed_hjyj_basj);
+    f.memo(QStringLiteral("Memo_hjyj"), Memo_hjyj);
+    f.text(QStringLiteral("sg_Count"), ed_sg_count);
+    BindPair(f, QStringLiteral("is_sg"), m_accident);
+    date(QStringLiteral("xxgk_date"), xxgk_date);
+    BindPair(f, QStringLiteral("is_xxgk"), m_disclosed);
+    f.text(QStringLiteral("xxgk_fs"), ED_xxgkfs);
+    f.memo(QStringLiteral("xxgk_nr"), xxgk_nr);
+    f.memo(QStringLiteral("memo_xxgk"), memo_xxgk);
+}
+
+void Ttable_5_Form::wirePairs()
+{
+    const auto onClick = [this](const TRadioPair &pair, void (Ttable_5_Form::*apply)(bool)) {
+        connect(pair.first, &QRadioButton::clicked, this, [this, apply] { (this->*apply)(true); });
+        connect(pair.second, &QRadioButton::clicked, this, [this, apply] { (this->*apply)(true); });
+    };
+    onClick(m_plan, &Ttable_5_Form::applyPlan);
+    onClick(m_drill, &Ttable_5_Form::applyDrill);
+    onClick(m_filed, &Ttable_5_Form::applyFiled);
+    onClick(m_disclosed, &Ttable_5_Form::applyDisclosure);
+    connect(m_accident.first, &QRadioButton::clicked, this, [this] {
+        applyAccident(true);
+        if (m_accidentList->count() == 0)
+            addAccident();
+    });
+    connect(m_accident.second, &QRadioButton::clicked, this, [this] {
+        applyAccident(true);
+        const QList<TSG_EDIT_Form *> strips = accidents();
+        if (std::any_of(strips.begin(), strips.end(), [](TSG_EDIT_Form *s) { return s->RowHasData(); }))
+            Share().InfoBox(QStringLiteral("三年内环境污染事故情况，选无，则需要清除事故描述信息！"),
+                            QStringLiteral("提示"), this);
+    });
+}
+
+// Enables `boxes` exactly when `on`; empties them when off and asked to.
+static void openBoxes(const QList<QWidget *> &boxes, bool on, bool empty)
+{
+    for (QWidget *w : boxes) {
+        w->setEnabled(on);
+        if (on || !empty)
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            line->clear();
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+            memo->clear();
+    }
+}
+
+void Ttable_5_Form::applyPlan(bool empty)
+{
+    openBoxes({ed_hjyj_bzsj}, m_plan.isFirst(), empty);
+}
+
+void Ttable_5_Form::applyDrill(bool empty)
+{
+    openBoxes({ED_ylcount}, m_drill.isFirst(), empty);
+}
+
+void Ttable_5_Form::applyFiled(bool empty)
+{
+    openBoxes({ED_hjyj_badw, ED_hjyj_baCode, ed_hjyj_basj}, m_filed.isFirst(), empty);
+}
+
+void Ttable_5_Form::applyAccident(bool empty)
+{
+    openBoxes({ed_sg_count, btn_add_sg}, m_accident.isFirst(), empty);
+}
+
+void Ttable_5_Form::applyDisclosure(bool empty)
+{
+    openBoxes({xxgk_date, ED_xxgkfs, xxgk_nr, memo_xxgk}, m_disclosed.isFirst(), empty);
+}
+
+QList<Taduit_EDIT_Form *> Ttable_5_Form::licences(int kind) const
+{
+    QList<Taduit_EDIT_Form *> out;
+    for (TRowStrip *s : m_kindLists[kind - 1]->strips())
+        out << static_cast<Taduit_EDIT_Form *>(s);
+    return out;
+}
+
+QList<Taduit_EDIT_Form *> Ttable_5_Form::licences() const
+{
+    QList<Taduit_EDIT_Form *> out;
+    for (int kind = 1; kind <= 7; ++kind)
+        out += licences(kind);
+    std::sort(out.begin(), out.end(), [](Taduit_EDIT_Form *a, Taduit_EDIT_Form *b) { return a->order() < b->order(); });
+    return out;
+}
+
+Taduit_EDIT_Form *Ttable_5_Form::addLicence(int kind)
+{
+    return static_cast<Taduit_EDIT_Form *>(m_kindLists[kind - 1]->addStrip());
+}
+
+QList<TSG_EDIT_Form *> Ttable_5_Form::accidents() const
+{
+    QList<TSG_EDIT_Form *> out;
+    for (TRowStrip *s : m_accidentList->strips())
+        out << static_cast<TSG_EDIT_Form *>(s);
+    return out;
+}
+
+TSG_EDIT_Form *Ttable_5_Form::addAccident()
+{
+    return static_cast<TSG_EDIT_Form *>(m_accidentList->addStrip());
+}
+
+void Ttable_5_Form::loadExtra(const QSqlRecord &record)
+{
+    if (!record.isEmpty()) {
+        applyPlan(false);
+        applyDrill(false);
+        applyFiled(false);
+        applyAccident(false);
+        applyDisclosure(false);
+        QSqlQuery q = DMOD->Select(QStringLiteral("select * from tb_dj_04_sub_xk where iid = ? order by XH + 0"), {iid()});
+        while (q.isActive() && q.next()) {
+            const int kind = FieldText(q.record(), QStringLiteral("FL")).trimmed().toInt();
+            if (kind >= 1 && kind <= 7)
+                addLicence(kind)->loadRow(q.record());
+        }
+        m_accidentList->load(iid());
+    }
+    // Every kind offers at least one strip to type into.
+    for (int kind = 1; kind <= 7; ++kind)
+        if (m_kindLists[kind - 1]->count() == 0)
+            addLicence(kind);
+}
+
+QString Ttable_5_Form::checkDischarge(const Discharge &row)
+{
+    const QList<QLineEdit *> boxes = {row.jcmc, row.bzh, row.jb};
+    const bool anyText = std::any_of(boxes.begin(), boxes.end(), [](QLineEdit *b) { return !b->text().trimmed().isEmpty(); });
+    if (!anyText && !row.met.chosen())
+        return QString();
+    const QStringList what = {QStringLiteral("监测项目名称不能为空！"), QStringLiteral("执行标准号不能为空！"),
+                              QStringLiteral("执行级别不能为空！")};
+    for (int i = 0; i < boxes.size(); ++i)
+        if (boxes.at(i)->text().trimmed().isEmpty())
+            return fail(boxes.at(i), row.name + what.at(i));
+    if (!row.met.chosen()) {
+        row.met.first->setFocus(Qt::OtherFocusReason);
+        return row.name + QStringLiteral("达标情况不能为空！");
+    }
+    return QString();
+}
+
+QString Ttable_5_Form::runChecks()
+{
+    for (Taduit_EDIT_Form *s : licences())
+        if (!s->CheckRow())
+            return QStringLiteral("获得的行政许可情况信息不能为空，或者日期前后不正确！");
+    for (TSG_EDIT_Form *s : accidents())
+        if (!s->CheckRow())
+            return QStringLiteral("获得的事故描述信息不能为空！");
+    for (const Discharge &d : std::as_const(m_discharge)) {
+        const QString message = checkDischarge(d);
+        if (!message.isEmpty())
+            return message;
+    }
+    const QList<QPair<const TRadioPair *, const char *>> audit = {
+        {&m_qjsc, "是否属于强制清洁生产审核单位不能为空！"},
+        {&m_qjscDone, "清洁生产审核开展情况单位不能为空！"},
+        {&m_qjscAssessed, "是清洁生产审核评估情况不能为空！"},
+        {&m_qjscAccepted, "清洁生产审核验收情况不能为空！"}};
+    for (const auto &a : audit)
+        if (!a.first->chosen())
+            return failChoice(a.first->buttons(), QString::fromUtf8(a.second), a.first->first);
+    if (m_qjsc.isFirst()) {
+        if (qjsc_Date->isIncomplete())
+            return fail(qjsc_Date, QStringLiteral("最近一次清洁生产审核评估或验收时间不能为空！"));
+        if (qjsc_ysdw->text().trimmed().isEmpty())
+            return fail(qjsc_ysdw, QStringLiteral("清洁生产审核评估或验收部门不能为空！"));
+    }
+    if (!m_plan.chosen())
+        return failChoice(m_plan.buttons(), QStringLiteral("环境应急预案编制情况不能为空！"), m_plan.first);
+    if (m_plan.isFirst() && ed_hjyj_bzsj->isIncomplete())
+        return fail(ed_hjyj_bzsj, QStringLiteral("环境应急预案编制时间不能为空！"));
+    if (m_drill.isFirst() && ED_ylcount->text().trimmed().isEmpty())
+        return fail(ED_ylcount, QStringLiteral("环境应急预案演练次数不能为空！"), false);
+    if (m_filed.isFirst()) {
+        if (ED_hjyj_badw->text().trimmed().isEmpty())
+            return fail(ED_hjyj_badw, QStringLiteral("环境应急预案备案单位不能为空！"));
+        if (ED_hjyj_baCode->text().trimmed().isEmpty())
+            return fail(ED_hjyj_baCode, QStringLiteral("环境应急预案备案文号不能为空！"));
+        if (ed_hjyj_basj->isIncomplete())
+            return fail(ed_hjyj_basj, QStringLiteral("环境应急预案备案时间不能为空！"));
+    }
+    if (!m_accident.chosen())
+        return failChoice(m_accident.buttons(), QStringLiteral("三年内环境污染事故情况不能为空！"), m_accident.first);
+    if (m_accident.isFirst() && ed_sg_count->text().trimmed().isEmpty())
+        return fail(ed_sg_count, QStringLiteral("三年内环境污染事故情况发生次数不能为空！"));
+    if (!m_disclosed.chosen())
+        return failChoice(m_disclosed.buttons(), QStringLiteral("信息公开情况不能为空！"), m_disclosed.first);
+    if (m_disclosed.isFirst()) {
+        if (xxgk_date->isIncomplete())
+            return fail(xxgk_date, QStringLiteral("公开时间不能为空！"));
+        if (ED_xxgkfs->text().trimmed().isEmpty())
+            return fail(ED_xxgkfs, QStringLiteral("公开方式不能为空！"));
+        if (xxgk_nr->toPlainText().trimmed().isEmpty())
+            return fail(xxgk_nr, QStringLiteral("公开内容不能为空！"));
+    }
+    return QString();
+}
+
+bool Ttable_5_Form::writeSubRows()
+{
+    // Licence rows are numbered by their place in the one list across all kinds.
+    const QList<Taduit_EDIT_Form *> all = licences();
+    for (int i = 0; i < all.size(); ++i)
+        if (all.at(i)->RowHasData()
+            && !TStripList::insertRow(QStringLiteral("tb_dj_04_sub_xk"), iid(), all.at(i), i + 1))
+            return false;
+    return m_accidentList->write(iid());
+}
+
+TPrintData Ttable_5_Form::printData()
+{
+    TPrintData data;
+    data.setDataSet(QStringLiteral("DJ_14"),
+                    TDataSet::FromQuery(QStringLiteral("select * from tb_dj_04 where iid = ?"), {iid()}));
+    data.setDataSet(QStringLiteral("DJ_14_xk"),
+                    TDataSet::FromQuery(QStringLiteral("select * from tb_dj_04_sub_xk where iid = ? order by fl asc, xh asc"),
+                                        {iid()}));
+    data.setDataSet(QStringLiteral("DJ_14_sg"),
+                    TDataSet::FromQuery(QStringLiteral("select * from tb_dj_04_sub_sg where iid = ? order by xh asc"),
+                                        {iid()}));
+    return data;
+}
