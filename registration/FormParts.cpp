@@ -38,6 +38,27 @@ void TRadioPair::choose(bool on) const
     (on ? first : second)->setChecked(true);
 }
 
+void TRadioPair::clear() const
+{
+    ClearChoice(buttons());
+}
+
+void ClearChoice(const QList<QAbstractButton *> &buttons)
+{
+    for (QAbstractButton *b : buttons) {
+        QButtonGroup *group = b->group();
+        const bool groupExclusive = group && group->exclusive();
+        const bool autoExclusive = b->autoExclusive();
+        if (group)
+            group->setExclusive(false);
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(autoExclusive);
+        if (group)
+            group->setExclusive(groupExclusive);
+    }
+}
+
 TRadioPair MakeRadioPair(QWidget *parent, const QString &firstName, const QString &firstText,
                          const QString &secondName, const QString &secondText)
 {
@@ -225,4 +246,12 @@ QWidget *MakeSaveButtons(TEntryForm *form)
     QObject::connect(save, &QPushButton::clicked, form, [form] { form->SaveRecord(false); });
     QObject::connect(print, &QPushButton::clicked, form, [form] { form->PrintRecord(); });
     return row;
+}
+
+QString AnswerMarks(const QStringList &columns)
+{
+    QString out;
+    for (const QString &c : columns)
+        out += QStringLiteral(", (`%1` = '1') as `%1_1`, (`%1` = '0') as `%1_0`").arg(c);
+    return out;
 }

@@ -28,7 +28,12 @@ struct TRadioPair {
     QList<QAbstractButton *> buttons() const;
     // Chooses the first (on) or the second button.
     void choose(bool first) const;
+    // Neither chosen.
+    void clear() const;
 };
+
+// Unchooses every button of an exclusive choice.
+void ClearChoice(const QList<QAbstractButton *> &buttons);
 
 TRadioPair MakeRadioPair(QWidget *parent, const QString &firstName, const QString &firstText,
                          const QString &secondName, const QString &secondText);
@@ -64,6 +69,10 @@ QHBoxLayout *StripLayout(QWidget *strip);
 
 // "保存草稿", "保存" and "打印", right-aligned, wired to the form.
 QWidget *MakeSaveButtons(TEntryForm *form);
+
+// Columns for the check marks of printed yes/no answers: for each column c the select
+// list gets "c_1" (c is "1") and "c_0" (c is "0").
+QString AnswerMarks(const QStringList &columns);
 
 // Width the registration forms are laid out for; the main window scrolls them.
 constexpr int kRegistrationFormWidth = 1000;

@@ -232,6 +232,9 @@ TPrintData Ttable_3_Form::printData()
 {
     TPrintData data;
     data.setDataSet(QStringLiteral("DJ_12"),
-                    TDataSet::FromQuery(QStringLiteral("select * from tb_dj_02 where iid = ?"), {iid()}));
+                    TDataSet::FromQuery(QStringLiteral("select *%1 from tb_dj_02 where iid = ?")
+                                        .arg(AnswerMarks({QStringLiteral("IS_hjgljg"), QStringLiteral("IS_HBZD"),
+                                                          QStringLiteral("IS_WHTZ"), QStringLiteral("IS_HBDA")})),
+                                    {iid()}));
     return data;
 }

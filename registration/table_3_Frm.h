@@ -26,10 +26,12 @@ public:
     QPlainTextEdit *memo_hbzd, *memo_hbda;
     QPushButton *btn_hbzd_attach, *btn_hbda_attach;
 
+public:
+    TPrintData printData() override;
+
 protected:
     void loadExtra(const QSqlRecord &record) override;
     QString runChecks() override;
-    TPrintData printData() override;
 
 private:
     void setRules(bool on);

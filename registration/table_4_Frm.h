@@ -65,13 +65,15 @@ signals:
     // A strip's type box wants the protection-target type picker for its list.
     void typeRequested(Ttarget_EDIT_Form *strip);
 
+public:
+    TPrintData printData() override;
+
 protected:
     void afterClear() override;
     void loadExtra(const QSqlRecord &record) override;
     QString runChecks() override;
     QStringList extraTables() const override { return {QStringLiteral("tb_dj_03_sub")}; }
     bool writeSubRows() override;
-    TPrintData printData() override;
 
 private:
     TStripList *makeList(bool water);

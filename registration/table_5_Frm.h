@@ -100,6 +100,9 @@ public:
     QLineEdit *ED_xxgkfs;
     QPushButton *btn_attach[4];
 
+public:
+    TPrintData printData() override;
+
 protected:
     void loadExtra(const QSqlRecord &record) override;
     QString runChecks() override;
@@ -108,7 +111,6 @@ protected:
         return {QStringLiteral("tb_dj_04_sub_xk"), QStringLiteral("tb_dj_04_sub_sg")};
     }
     bool writeSubRows() override;
-    TPrintData printData() override;
 
 private:
     QWidget *buildLicences();

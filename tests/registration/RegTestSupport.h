@@ -1,0 +1,87 @@
+#pragma once
+// What the registration form tests share: a stored registration to save into,
+// reading values back, and an insert the server refuses.
+
+#include "DataModule.h"
+#include "EntryForm.h"
+#include "ReportPrinter.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace RegTest {
+
+// A saved application row; the registration is the one opened from the list.
+inline QString StartRegistration(const QString &status = QStringLiteral("1000000"))
+{
+    const QString iid = QStringLiteral("t%1").arg(QDateTime::currentMSecsSinceEpoch());
+    DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, reg_year, reg_status) values (?, '测试企业', '2019', ?)"),
+               {iid, status});
+    DMOD->CurrentRegistrationId = iid;
+    DMOD->CurrentRegStatus = status;
+    return iid;
+}
+
+inline QString Stored(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = DMOD->Select(sql, values);
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+inline QString Status(const QString &iid)
+{
+    return Stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {iid});
+}
+
+// Makes the server refuse inserts into `table` whose `column` equals `value`, for the
+// life of the object: a failing insert in the middle of a save.
+class RefusedInsert
+{
+public:
+    RefusedInsert(const QString &table, const QString &column, const QString &value)
+    {
+        QSqlQuery q(DMOD->db());
+        q.exec(QStringLiteral("drop trigger if exists tst_refuse"));
+        const bool ok = q.exec(QStringLiteral("create trigger tst_refuse before insert on `%1` for each row "
+                                              "begin if NEW.`%2` = '%3' then signal sqlstate '45000' "
+                                              "set message_text = 'refused by the test'; end if; end")
+                                   .arg(table, column, value));
+        if (!ok)
+            qFatal("cannot create the test trigger");
+    }
+    ~RefusedInsert()
+    {
+        QSqlQuery q(DMOD->db());
+        q.exec(QStringLiteral("drop trigger if exists tst_refuse"));
+    }
+};
+
+// Types text as a person would, one key event per character (Chinese included).
+inline void TypeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+// The form's template filled from its print data.
+inline QString Rendered(TEntryForm &form, const QString &stem)
+{
+    QFile f(TReportPrinter::TemplatePath(stem));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return TReportPrinter::Render(QString::fromUtf8(f.readAll()), form.printData());
+}
+
+// Characters outside GB2312 but inside GBK.
+inline QString GbkOnly()
+{
+    return QStringLiteral("喆堃镕");
+}
+
+} // namespace RegTest

@@ -1,0 +1,296 @@
+// Table one, part two: environmental management.
+#include "RegTestSupport.h"
+#include "table_3_Frm.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace TestSupport;
+using namespace RegTest;
+
+class TestTable3 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void checksInOrder_data();
+    void checksInOrder();
+    void saveAndLoadRoundTrip();
+    void bodyNoEmptiesItsBoxes();
+    void answeringNoDropsAttachmentsAtOnce();
+    void draftSkipsChecksAndMarksTwo();
+    void failedSaveKeepsTheOldRowAndStillMarks();
+    void leavingABadEmailSendsTheFocusBack();
+    void keysAndPrintGuard();
+
+private:
+    // A form that passes every check.
+    static void fillComplete(Ttable_3_Form &f);
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<TDMOD> m_dmod;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QString m_iid;
+};
+
+void TestTable3::init()
+{
+    m_folder = std::make_unique<ProgramFolder>();
+    m_dmod = Connect();
+    ClearUserTables();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_iid = StartRegistration();
+}
+
+void TestTable3::cleanup()
+{
+    m_messages.reset();
+    m_dmod.reset();
+    m_folder.reset();
+}
+
+void TestTable3::fillComplete(Ttable_3_Form &f)
+{
+    f.m_body.first->click();
+    f.ED_jgmc->setText(QStringLiteral("环保科"));
+    f.ed_hbfzr->setText(QStringLiteral("张三"));
+    f.ED_jgrs->setText(QStringLiteral("5"));
+    f.ed_dh->setText(QStringLiteral("(010)-1234"));
+    f.ED_Email->setText(QStringLiteral("hb@example.com"));
+    f.m_rules.first->click();
+    f.memo_hbzd->setPlainText(QStringLiteral("环保管理制度"));
+    f.m_ledger.first->click();
+    f.m_archive.first->click();
+    f.memo_hbda->setPlainText(QStringLiteral("排污与监测档案"));
+}
+
+using Setup = std::function<void(Ttable_3_Form &)>;
+Q_DECLARE_METATYPE(Setup)
+
+void TestTable3::checksInOrder_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("marked");
+
+    QTest::newRow("body unanswered") << Setup([](Ttable_3_Form &f) { f.ClearRecord(); })
+                                     << "环境管理机构 不能为空！" << "ck_gljg_Y";
+    const QList<QPair<const char *, const char *>> body = {{"ED_jgmc", "机构名称不能为空！"},
+                                                          {"ed_hbfzr", "环保负责人不能为空！"},
+                                                          {"ED_jgrs", "机构人数（人）不能为空！"},
+                                                          {"ed_dh", "联系电话不能为空！"},
+                                                          {"ED_Email", "邮件不能为空！"}};
+    for (const auto &b : body) {
+        const QString name = QString::fromLatin1(b.first);
+        QTest::newRow(b.first) << Setup([name](Ttable_3_Form &f) { f.findChild<QLineEdit *>(name)->setText(QStringLiteral("  ")); })
+                               << QString::fromUtf8(b.second) << name;
+    }
+    QTest::newRow("bad email") << Setup([](Ttable_3_Form &f) { f.ED_Email->setText(QStringLiteral("hb.example.com")); })
+                               << "邮件输入不正确！" << "ED_Email";
+    QTest::newRow("rules without description")
+        << Setup([](Ttable_3_Form &f) { f.memo_hbzd->setPlainText(QStringLiteral(" ")); }) << "主要环保制度描述不能为空！"
+        << "memo_hbzd";
+    QTest::newRow("ledger unanswered") << Setup([](Ttable_3_Form &f) {
+        f.m_ledger.clear();
+    }) << "是否建立危险化学品台账不能为空！" << "ck_wh_N";
+    QTest::newRow("archive without contents")
+        << Setup([](Ttable_3_Form &f) { f.memo_hbda->clear(); }) << "环境管理信息档案主要内容不能为空！" << "memo_hbda";
+    QTest::newRow("body no, rules unanswered") << Setup([](Ttable_3_Form &f) {
+        f.m_body.second->click();
+        f.m_rules.clear();
+    }) << "" << "";
+}
+
+void TestTable3::checksInOrder()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, message);
+    QFETCH(QString, marked);
+    Ttable_3_Form form;
+    form.LoadRecord(m_iid);
+    fillComplete(form);
+    setup(form);
+    QCOMPARE(form.CheckRecord(), message);
+    if (!marked.isEmpty()) {
+        auto *w = form.findChild<QWidget *>(marked);
+        QVERIFY(w->property("errorLook").toBool());
+        QCOMPARE(w->toolTip(), message);
+    }
+    // The next check starts from the normal look.
+    fillComplete(form);
+    QCOMPARE(form.CheckRecord(), QString());
+    if (!marked.isEmpty())
+        QVERIFY(!form.findChild<QWidget *>(marked)->property("errorLook").toBool());
+}
+
+void TestTable3::saveAndLoadRoundTrip()
+{
+    Ttable_3_Form form;
+    form.LoadRecord(m_iid);
+    fillComplete(form);
+    const QString name = GbkOnly() + QStringLiteral(" O'Brien \\ 环保部");
+    form.ED_jgmc->setText(QStringLiteral("  ") + name);
+    QVERIFY(form.SaveRecord(false));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
+    QVERIFY(!form.Modified());
+    QCOMPARE(Stored(QStringLiteral("select concat_ws('|', IS_hjgljg, IS_HBZD, IS_WHTZ, IS_HBDA, JGMC, HBFZR, JG_RS, DH, "
+                                   "Email, HBZD, HBDA) from tb_dj_02 where iid = ?"), {m_iid}),
+             QStringLiteral("1|1|1|1|%1|张三|5|(010)-1234|hb@example.com|环保管理制度|排污与监测档案").arg(name));
+    QCOMPARE(Status(m_iid), QStringLiteral("1010000"));
+    QCOMPARE(DMOD->CurrentRegStatus, QStringLiteral("1010000"));
+
+    Ttable_3_Form other;
+    other.LoadRecord(m_iid);
+    QVERIFY(other.m_body.isFirst() && other.m_rules.isFirst() && other.m_ledger.isFirst() && other.m_archive.isFirst());
+    QCOMPARE(other.ED_jgmc->text(), name);
+    QCOMPARE(other.ED_jgrs->text(), QStringLiteral("5"));
+    QCOMPARE(other.memo_hbda->toPlainText(), QStringLiteral("排污与监测档案"));
+    QVERIFY(other.ED_jgmc->isEnabled() && other.memo_hbzd->isEnabled() && other.btn_hbda_attach->isEnabled());
+    QVERIFY(!other.Modified());
+
+    // A registration without a row: everything empty, the boxes left as they were.
+    Ttable_3_Form fresh;
+    QVERIFY(!fresh.ED_jgmc->isEnabled() && !fresh.memo_hbzd->isEnabled() && !fresh.btn_hbzd_attach->isEnabled());
+    fresh.LoadRecord(QStringLiteral("no-such-iid"));
+    QVERIFY(!fresh.m_body.chosen());
+    QVERIFY(!fresh.ED_jgmc->isEnabled());
+}
+
+void TestTable3::bodyNoEmptiesItsBoxes()
+{
+    Ttable_3_Form form;
+    form.LoadRecord(m_iid);
+    fillComplete(form);
+    form.m_body.second->click();
+    QVERIFY(form.Get_GLJG() == false);
+    for (QLineEdit *box : {form.ED_jgmc, form.ed_hbfzr, form.ED_jgrs, form.ed_dh, form.ED_Email}) {
+        QVERIFY(box->text().isEmpty());
+        QVERIFY(!box->isEnabled());
+    }
+    QVERIFY(form.SaveRecord(false));
+    QCOMPARE(Stored(QStringLiteral("select concat_ws('|', IS_hjgljg, ifnull(JGMC,'-'), ifnull(HBFZR,'-'), ifnull(JG_RS,'-'), "
+                                   "ifnull(DH,'-'), ifnull(Email,'-')) from tb_dj_02 where iid = ?"), {m_iid}),
+             QStringLiteral("0|-|-|-|-|-"));
+}
+
+void TestTable3::answeringNoDropsAttachmentsAtOnce()
+{
+    const auto attach = [](const QString &iid, const QString &kind, const QString &name) {
+        DMOD->Exec(QStringLiteral("insert into tb_attachment(iid, fieldType, SCX_ID, OFileName, NFIleName) "
+                                  "values (?, ?, '01', ?, ?)"),
+                   {iid, kind, name, iid + QStringLiteral("E") + name});
+    };
+    attach(m_iid, QStringLiteral("08"), QStringLiteral("a.doc"));
+    attach(m_iid, QStringLiteral("08"), QStringLiteral("b.doc"));
+    attach(m_iid, QStringLiteral("11"), QStringLiteral("c.doc"));
+    attach(m_iid, QStringLiteral("02"), QStringLiteral("d.doc"));
+    attach(QStringLiteral("other"), QStringLiteral("08"), QStringLiteral("e.doc"));
+    const auto count = [this](const QString &kind) {
+        return Stored(QStringLiteral("select count(*) from tb_attachment where iid = ? and fieldType = ?"), {m_iid, kind});
+    };
+
+    Ttable_3_Form form;
+    form.LoadRecord(m_iid);
+    form.m_rules.first->click();
+    form.memo_hbzd->setPlainText(QStringLiteral("制度"));
+    QCOMPARE(count(QStringLiteral("08")), QStringLiteral("2"));
+    form.m_rules.second->click(); // no save needed
+    QCOMPARE(count(QStringLiteral("08")), QStringLiteral("0"));
+    QVERIFY(form.memo_hbzd->toPlainText().isEmpty());
+    QVERIFY(!form.memo_hbzd->isEnabled() && !form.btn_hbzd_attach->isEnabled());
+    QCOMPARE(count(QStringLiteral("11")), QStringLiteral("1"));
+    form.m_archive.second->click();
+    QCOMPARE(count(QStringLiteral("11")), QStringLiteral("0"));
+    // Other kinds and other registrations keep theirs.
+    QCOMPARE(count(QStringLiteral("02")), QStringLiteral("1"));
+    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_attachment where iid = 'other'")), QStringLiteral("1"));
+}
+
+void TestTable3::draftSkipsChecksAndMarksTwo()
+{
+    Ttable_3_Form form;
+    form.LoadRecord(m_iid);
+    fillComplete(form);
+    form.ED_Email->setText(QStringLiteral("no-at-sign"));
+    QVERIFY(!form.SaveRecord(false));
+    QCOMPARE(m_messages->last(), QStringLiteral("邮件输入不正确！"));
+    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_02")), QStringLiteral("0"));
+    m_messages->clear();
+    QVERIFY(form.SaveRecord(true));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存草稿成功！")});
+    QCOMPARE(m_messages->boxes.last().icon, QMessageBox::Warning);
+    QCOMPARE(Stored(QStringLiteral("select Email from tb_dj_02 where iid = ?"), {m_iid}), QStringLiteral("no-at-sign"));
+    // The draft marks position 3 "2"; the unconditional mark of the write set it to "1" first.
+    QCOMPARE(Status(m_iid), QStringLiteral("1020000"));
+}
+
+void TestTable3::failedSaveKeepsTheOldRowAndStillMarks()
+{
+    Ttable_3_Form form;
+    form.LoadRecord(m_iid);
+    fillComplete(form);
+    QVERIFY(form.SaveRecord(false));
+    DMOD->Exec(QStringLiteral("update tb_dj_00 set reg_status = '1000000' where iid = ?"), {m_iid});
+    m_messages->clear();
+
+    RefusedInsert refuse(QStringLiteral("tb_dj_02"), QStringLiteral("HBFZR"), QStringLiteral("李四"));
+    form.ed_hbfzr->setText(QStringLiteral("李四"));
+    QVERIFY(!form.SaveRecord(false));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息失败！")});
+    QVERIFY(form.Modified());
+    QCOMPARE(Stored(QStringLiteral("select concat(count(*), ':', max(HBFZR)) from tb_dj_02 where iid = ?"), {m_iid}),
+             QStringLiteral("1:张三"));
+    // This part marks its position after every attempt, failed ones included.
+    QCOMPARE(Status(m_iid), QStringLiteral("1010000"));
+}
+
+void TestTable3::leavingABadEmailSendsTheFocusBack()
+{
+    Ttable_3_Form form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.LoadRecord(m_iid);
+    form.m_body.first->click();
+    form.ED_Email->setFocus();
+    QTest::keyClicks(form.ED_Email, QStringLiteral("abc"));
+    QTest::keyClick(form.ED_Email, Qt::Key_Return);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("邮件地址填写不正确！")});
+    QCOMPARE(m_messages->boxes.last().caption, QStringLiteral("提示"));
+    QTRY_COMPARE(QApplication::focusWidget(), form.ED_Email);
+    form.ED_Email->setText(QStringLiteral("a@example.com"));
+    m_messages->clear();
+    QTest::keyClick(form.ED_Email, Qt::Key_Up);
+    QVERIFY(m_messages->boxes.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), form.ed_dh);
+}
+
+void TestTable3::keysAndPrintGuard()
+{
+    Ttable_3_Form form;
+    form.show();
+    form.LoadRecord(m_iid);
+    form.m_body.first->click();
+    form.ED_jgrs->setFocus();
+    QTest::keyClicks(form.ED_jgrs, QStringLiteral("1a2"));
+    QCOMPARE(form.ED_jgrs->text(), QStringLiteral("12"));
+    form.ed_dh->setFocus();
+    QTest::keyClicks(form.ed_dh, QStringLiteral("(0531)x-88"));
+    QCOMPARE(form.ed_dh->text(), QStringLiteral("(0531)-88"));
+    QVERIFY(form.Modified());
+
+    m_messages->clear();
+    form.PrintRecord();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("数据没有保存，请先保存数据！")});
+
+    fillComplete(form);
+    QVERIFY(form.SaveRecord(false));
+    const QString html = Rendered(form, QStringLiteral("dj12"));
+    QVERIFY(html.contains(QStringLiteral("环保科")));
+    QVERIFY(html.contains(QStringLiteral("hb@example.com")));
+    QVERIFY(!html.contains(QStringLiteral("{{")));
+}
+
+QTEST_MAIN(TestTable3)
+#include "tst_table_3.moc"
