@@ -365,7 +365,10 @@ TPrintData Ttable_4_Form::printData()
 {
     TPrintData data;
     data.setDataSet(QStringLiteral("DJ_13"),
-                    TDataSet::FromQuery(QStringLiteral("select * from tb_dj_03 where iid = ?"), {iid()}));
+                    TDataSet::FromQuery(QStringLiteral("select *%1 from tb_dj_03 where iid = ?")
+                                        .arg(AnswerMarks({QStringLiteral("target_s"), QStringLiteral("target_q"),
+                                                          QStringLiteral("DQfq")})),
+                                    {iid()}));
     data.setDataSet(QStringLiteral("DJ_13_S"),
                     TDataSet::FromQuery(QStringLiteral("select * from tb_dj_03_sub where FL = 'S' and iid = ? order by xh asc"),
                                         {iid()}));
