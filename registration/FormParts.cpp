@@ -126,6 +126,10 @@ protected:
                 m_box->setDate(m_box->minimumDate());
                 return true;
             }
+        } else if (watched == m_box && event->type() == QEvent::MouseButtonPress && !m_watching) {
+            // The calendar is made on first use only: it is costly and most boxes never open it.
+            m_watching = true;
+            m_box->calendarWidget()->installEventFilter(this);
         } else if (event->type() == QEvent::Show && watched == m_box->calendarWidget()
                    && DateBoxIsEmpty(m_box)) {
             const QDate today = QDate::currentDate();
@@ -136,6 +140,7 @@ protected:
 
 private:
     QDateEdit *m_box;
+    bool m_watching = false;
 };
 
 } // namespace
@@ -149,9 +154,7 @@ QDateEdit *MakeOptionalDateBox(QWidget *parent, const QString &name)
     box->setMinimumDate(QDate(1900, 1, 1));
     box->setSpecialValueText(QStringLiteral(" "));
     box->setDate(box->minimumDate());
-    auto *filter = new OptionalDateFilter(box);
-    box->installEventFilter(filter);
-    box->calendarWidget()->installEventFilter(filter);
+    box->installEventFilter(new OptionalDateFilter(box));
     return box;
 }
 
@@ -189,10 +192,9 @@ QLabel *MakeLabel(QWidget *parent, const QString &text)
 
 QGroupBox *MakeSection(QWidget *parent, const QString &title)
 {
+    // The look of a section comes from the program's style sheet (QGroupBox#section).
     auto *box = new QGroupBox(title, parent);
-    box->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; margin-top: 10px; padding-top: 8px; }"
-                                      "QGroupBox::title { subcontrol-origin: margin; left: 8px; }"
-                                      "QGroupBox * { font-weight: normal; }"));
+    box->setObjectName(QStringLiteral("section"));
     return box;
 }
 

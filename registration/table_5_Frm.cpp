@@ -168,7 +168,7 @@ bool Taduit_EDIT_Form::CheckRow()
         return failAt(Memo_jg, QStringLiteral("审批/发证机关不能为空！"));
     // A document the enterprise need not or does not hold has no date.
     const QString file = MeMo_file->toPlainText().trimmed();
-    if (file == QLatin1String("无需申领") || file == QLatin1String("无"))
+    if (file == QStringLiteral("无需申领") || file == QStringLiteral("无"))
         return true;
     if (datedByMonth()) {
         if (ed_year->text().isEmpty())
@@ -831,10 +831,37 @@ TPrintData Ttable_5_Form::printData()
 {
     TPrintData data;
     data.setDataSet(QStringLiteral("DJ_14"),
-                    TDataSet::FromQuery(QStringLiteral("select * from tb_dj_04 where iid = ?"), {iid()}));
-    data.setDataSet(QStringLiteral("DJ_14_xk"),
-                    TDataSet::FromQuery(QStringLiteral("select * from tb_dj_04_sub_xk where iid = ? order by fl asc, xh asc"),
+                    TDataSet::FromQuery(QStringLiteral("select *%1 from tb_dj_04 where iid = ?")
+                                            .arg(AnswerMarks({QStringLiteral("fs_db"), QStringLiteral("fq_db"),
+                                                              QStringLiteral("Zs_db"), QStringLiteral("is_qjsc"),
+                                                              QStringLiteral("qisc_kz"), QStringLiteral("qjsc_pg"),
+                                                              QStringLiteral("qjsc_ys"), QStringLiteral("is_hjyj"),
+                                                              QStringLiteral("hjyj_yl"), QStringLiteral("hjyj_ba"),
+                                                              QStringLiteral("is_sg"), QStringLiteral("is_xxgk")})),
                                         {iid()}));
+    // The paper form lists all seven kinds: a kind without a licence prints as an empty
+    // line. PERIOD is the date column as printed.
+    QStringList kinds;
+    QVariantList values = {iid(), iid()};
+    for (int kind = 1; kind <= 7; ++kind) {
+        kinds << QStringLiteral("select convert(? using gbk) as FL, convert(? using gbk) as FL_MC");
+        values << QString::number(kind) << Taduit_EDIT_Form::KindName(kind);
+    }
+    values << iid();
+    const QString period = QStringLiteral(
+        "case when ifnull(S_Date,'') = '' and ifnull(E_Date,'') = '' then '' "
+        "when FL in ('1','2') then concat(ifnull(S_Date,''), '年', ifnull(E_Date,''), '月') "
+        "else concat(ifnull(S_Date,''), ' 至 ', ifnull(E_Date,'')) end");
+    data.setDataSet(
+        QStringLiteral("DJ_14_xk"),
+        TDataSet::FromQuery(
+            QStringLiteral("select iid, XH, FL, FL_MC, FILE_MC, AUDIT_JG, XK_Date, S_Date, E_Date, %1 as PERIOD "
+                           "from tb_dj_04_sub_xk where iid = ? "
+                           "union all select convert(? using gbk), 0, k.FL, k.FL_MC, '', '', '', '', '', '' from (%2) k "
+                           "where not exists (select 1 from tb_dj_04_sub_xk s where s.iid = ? and s.FL = k.FL) "
+                           "order by FL asc, XH asc")
+                .arg(period, kinds.join(QStringLiteral(" union all "))),
+            values));
     data.setDataSet(QStringLiteral("DJ_14_sg"),
                     TDataSet::FromQuery(QStringLiteral("select * from tb_dj_04_sub_sg where iid = ? order by xh asc"),
                                         {iid()}));
