@@ -96,7 +96,7 @@ TTreePicker::TTreePicker(const Texts &texts, QWidget *parent)
     buttons->addWidget(btn_ok);
     buttons->addWidget(btn_cancel);
     layout->addLayout(buttons);
-    connect(btn_ok, &QPushButton::clicked, this, [this] { TryAccept(States_Tree->currentItem(), true); });
+    connect(btn_ok, &QPushButton::clicked, this, [this] { TryAccept(SelectedItem(), true); });
     connect(btn_cancel, &QPushButton::clicked, this, &TTreePicker::reject);
     resize(460, 520);
 }
@@ -263,15 +263,22 @@ bool TTreePicker::LocateCode(const QString &code)
     return true;
 }
 
+QTreeWidgetItem *TTreePicker::SelectedItem() const
+{
+    // The view makes its first row current when it gets the focus, without selecting it.
+    QTreeWidgetItem *item = States_Tree->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
 QString TTreePicker::GetSelCode() const
 {
-    TStateNode *n = NodeOf(States_Tree->currentItem());
+    TStateNode *n = NodeOf(SelectedItem());
     return n ? n->code : QString();
 }
 
 QString TTreePicker::GetSelName() const
 {
-    TStateNode *n = NodeOf(States_Tree->currentItem());
+    TStateNode *n = NodeOf(SelectedItem());
     return n ? n->name : QString();
 }
 
@@ -392,7 +399,7 @@ TFixedTreePicker::TFixedTreePicker(const Texts &texts, const QList<Group> &group
 
 QString TFixedTreePicker::GetSelCode() const
 {
-    const QTreeWidgetItem *item = States_Tree->currentItem();
+    const QTreeWidgetItem *item = SelectedItem();
     if (!item)
         return QString();
     const QString text = item->text(0);
@@ -402,7 +409,7 @@ QString TFixedTreePicker::GetSelCode() const
 
 QString TFixedTreePicker::GetSelName() const
 {
-    const QTreeWidgetItem *item = States_Tree->currentItem();
+    const QTreeWidgetItem *item = SelectedItem();
     if (!item)
         return QString();
     const QString text = item->text(0);

@@ -46,6 +46,8 @@ public:
     virtual QString GetSelName() const;
 
     QTreeWidget *tree() const { return States_Tree; }
+    // The selected node; nullptr when none is.
+    QTreeWidgetItem *SelectedItem() const;
     // The node data of an item of this tree (nullptr for a foreign item).
     static TStateNode *NodeOf(QTreeWidgetItem *item);
 

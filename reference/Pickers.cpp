@@ -181,7 +181,7 @@ QString Tsel_cpfl_Form::NodeText(const TStateNode &node) const
 
 QString Tsel_cpfl_Form::GetSelCode() const
 {
-    TStateNode *n = NodeOf(States_Tree->currentItem());
+    TStateNode *n = NodeOf(SelectedItem());
     return n ? n->code2 : QString();
 }
 

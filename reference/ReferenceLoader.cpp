@@ -196,6 +196,7 @@ Result LoadCsvText(const QString &tableName, const QString &text, const std::fun
 
     // Every value is checked before anything is written, so a bad file changes nothing.
     QStringEncoder gbk("GBK");
+    QStringDecoder gbkDecoder("GBK");
     const int total = records.size() - 1;
     for (int r = 1; r < records.size(); ++r) {
         const CsvRecord &rec = records.at(r);
@@ -209,13 +210,9 @@ Result LoadCsvText(const QString &tableName, const QString &text, const std::fun
                 return failure(QStringLiteral("第%1行：列 %2 的值“%3”不是数字").arg(rec.line).arg(col.name, v));
             if (col.width > 0 && v.size() > col.width)
                 return failure(QStringLiteral("第%1行：列 %2 的值超过 %3 个字符").arg(rec.line).arg(col.name).arg(col.width));
-            if (gbk.isValid()) {
-                (void)gbk.encode(v);
-                if (gbk.hasError()) {
-                    gbk.resetState();
-                    return failure(QStringLiteral("第%1行：列 %2 的值含有 GBK 无法表示的字符").arg(rec.line).arg(col.name));
-                }
-            }
+            // The encoder quietly puts "?" for what GBK lacks; a round trip shows it.
+            if (gbk.isValid() && gbkDecoder.isValid() && gbkDecoder.decode(gbk.encode(v)) != v)
+                return failure(QStringLiteral("第%1行：列 %2 的值含有 GBK 无法表示的字符").arg(rec.line).arg(col.name));
         }
     }
 
