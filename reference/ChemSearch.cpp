@@ -95,10 +95,10 @@ Tsel_hxwz_Form::Tsel_hxwz_Form(QWidget *parent)
     auto *q = new QGridLayout(query_Content);
     q->setContentsMargins(10, 6, 10, 6);
     q->setVerticalSpacing(4);
-    q->addWidget(new QLabel(QStringLiteral("请输入检索关键字："), query_Content), 0, 0, 1, 2);
+    q->addWidget(new QLabel(QStringLiteral("请输入检索关键字："), query_Content), 0, 0);
     Ed_key = new QLineEdit(query_Content);
     Ed_key->setObjectName(QStringLiteral("Ed_key"));
-    q->addWidget(Ed_key, 0, 2, 1, 4);
+    q->addWidget(Ed_key, 0, 1, 1, 4);
     q->addWidget(new QLabel(QStringLiteral("请选择参考名单来源："), query_Content), 1, 0, 1, 6);
     ck_all = new QCheckBox(QStringLiteral("全部"), query_Content);
     ck_all->setObjectName(QStringLiteral("ck_all"));
