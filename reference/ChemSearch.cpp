@@ -1,7 +1,7 @@
 #include "ChemSearch.h"
 
 #include "DataModule.h"
-#include "ShareCommon.h"
+#include "PickerParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -31,6 +33,70 @@ const SourceList kLists[] = {
 };
 
 const char *const kResultColumns[] = {"cas", "cname", "oname", "ename", "mf", "iswx"};
+
+// Keeps the first column of a table in view while the table scrolls sideways: a
+// second view over the same model and selection shows only that column on top.
+class FrozenFirstColumn : public QObject
+{
+public:
+    explicit FrozenFirstColumn(QTableWidget *table)
+        : QObject(table)
+        , m_table(table)
+        , m_view(new QTableView(table))
+    {
+        m_view->setObjectName(QStringLiteral("tsGrid_frozen"));
+        m_view->setModel(table->model());
+        m_view->setSelectionModel(table->selectionModel());
+        m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_view->setFocusPolicy(Qt::NoFocus);
+        m_view->setWordWrap(false);
+        m_view->verticalHeader()->hide();
+        m_view->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
+        m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->setVerticalScrollMode(table->verticalScrollMode());
+        for (int c = 1; c < table->columnCount(); ++c)
+            m_view->setColumnHidden(c, true);
+        table->viewport()->stackUnder(m_view);
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+            if (column == 0) {
+                m_view->setColumnWidth(0, size);
+                place();
+            }
+        });
+        connect(table->verticalHeader(), &QHeaderView::geometriesChanged, this, &FrozenFirstColumn::place);
+        connect(m_view->verticalScrollBar(), &QAbstractSlider::valueChanged, table->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(table->verticalScrollBar(), &QAbstractSlider::valueChanged, m_view->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(m_view, &QTableView::doubleClicked, table,
+                [table](const QModelIndex &index) { emit table->cellDoubleClicked(index.row(), index.column()); });
+        table->installEventFilter(this);
+        m_view->setColumnWidth(0, table->columnWidth(0));
+        place();
+        m_view->show();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_table && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const int frame = m_table->frameWidth();
+        m_view->setGeometry(m_table->verticalHeader()->width() + frame, frame, m_table->columnWidth(0),
+                            m_table->viewport()->height() + m_table->horizontalHeader()->height());
+    }
+
+    QTableWidget *m_table;
+    QTableView *m_view;
+};
 const QColor kExactColour(181, 217, 238);
 
 } // namespace
@@ -143,9 +209,8 @@ Tsel_hxwz_Form::Tsel_hxwz_Form(QWidget *parent)
     const int widths[] = {110, 220, 220, 260, 120};
     for (int c = 0; c < 5; ++c)
         tsGrid->setColumnWidth(c, widths[c]);
-    // Exact rows keep their colour while selected: the selection is shown in bold instead.
-    tsGrid->setStyleSheet(QStringLiteral("QTableWidget::item:selected { color: black; font-weight: bold; "
-                                         "border-top: 1px solid #3070c0; border-bottom: 1px solid #3070c0; }"));
+    tsGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    new FrozenFirstColumn(tsGrid);
     connect(tsGrid, &QTableWidget::cellDoubleClicked, this, &Tsel_hxwz_Form::Choose);
     layout->addWidget(tsGrid, 1);
 
@@ -334,15 +399,9 @@ void Tsel_hxwz_Form::RunSearch()
 
 int Tsel_hxwz_Form::AppendResults(const QString &sql, const QVariantList &values, bool exact)
 {
-    if (!DMOD || !DMOD->IsConnected()) {
-        Share().ErrorBox(QStringLiteral("数据库未连接"), QStringLiteral("错误"), this);
+    QSqlQuery q;
+    if (!PickerParts::Select(sql, values, this, &q))
         return -1;
-    }
-    QSqlQuery q = DMOD->Select(sql, values);
-    if (!q.isActive()) {
-        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
-        return -1;
-    }
     QList<QStringList> rows;
     int index[6] = {-1, -1, -1, -1, -1, -1};
     bool indexed = false;

@@ -1,6 +1,7 @@
 #include "CodeListPicker.h"
 
 #include "DataModule.h"
+#include "PickerParts.h"
 #include "ShareCommon.h"
 
 #include <QHBoxLayout>
@@ -23,14 +24,8 @@ TListPicker::TListPicker(const QString &caption, const QString &title, const QLi
     setWindowTitle(caption);
     setModal(true);
     auto *layout = new QVBoxLayout(this);
-    title_Lab = new QLabel(title, this);
-    title_Lab->setObjectName(QStringLiteral("title_Lab"));
-    QFont f = title_Lab->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    title_Lab->setFont(f);
+    title_Lab = PickerParts::AddHeading(layout, this, title, QStringLiteral("title_Lab"));
     title_Lab->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title_Lab);
 
     tsGrid = new QTableWidget(0, columns.size(), this);
     tsGrid->setObjectName(QStringLiteral("tsGrid"));
@@ -50,17 +45,9 @@ TListPicker::TListPicker(const QString &caption, const QString &title, const QLi
     layout->addWidget(tsGrid, 1);
     connect(tsGrid, &QTableWidget::cellDoubleClicked, this, [this] { AcceptCurrent(); });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btn_ok = new QPushButton(QStringLiteral("确定"), this);
-    btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    btn_ok->setDefault(true);
-    btn_cancel = new QPushButton(QStringLiteral("取消"), this);
-    btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
-    btn_cancel->setAutoDefault(false);
-    buttons->addWidget(btn_ok);
-    buttons->addWidget(btn_cancel);
-    layout->addLayout(buttons);
+    const PickerParts::OkCancel buttons = PickerParts::AddOkCancel(layout, this);
+    btn_ok = buttons.ok;
+    btn_cancel = buttons.cancel;
     connect(btn_ok, &QPushButton::clicked, this, &TListPicker::AcceptCurrent);
     connect(btn_cancel, &QPushButton::clicked, this, &TListPicker::reject);
     resize(qBound(420, width, 900), 440);
@@ -120,15 +107,9 @@ void TListPicker::SetRows(const QList<QStringList> &rows)
 bool TListPicker::LoadRows(const QString &sql, const QVariantList &values)
 {
     tsGrid->setRowCount(0);
-    if (!DMOD || !DMOD->IsConnected()) {
-        Share().ErrorBox(QStringLiteral("数据库未连接"), QStringLiteral("错误"), this);
+    QSqlQuery q;
+    if (!PickerParts::Select(sql, values, this, &q))
         return false;
-    }
-    QSqlQuery q = DMOD->Select(sql, values);
-    if (!q.isActive()) {
-        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
-        return false;
-    }
     QList<QStringList> rows;
     while (q.next()) {
         const QSqlRecord r = q.record();

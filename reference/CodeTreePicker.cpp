@@ -1,6 +1,7 @@
 #include "CodeTreePicker.h"
 
 #include "DataModule.h"
+#include "PickerParts.h"
 #include "ShareCommon.h"
 #include "lib_Common.h"
 
@@ -34,13 +35,7 @@ TTreePicker::TTreePicker(const Texts &texts, QWidget *parent)
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
-    head_Lab = new QLabel(texts.heading, this);
-    head_Lab->setObjectName(QStringLiteral("head_Lab"));
-    QFont f = head_Lab->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    head_Lab->setFont(f);
-    layout->addWidget(head_Lab);
+    head_Lab = PickerParts::AddHeading(layout, this, texts.heading, QStringLiteral("head_Lab"));
 
     States_Tree = new QTreeWidget(this);
     States_Tree->setObjectName(QStringLiteral("States_Tree"));
@@ -85,17 +80,9 @@ TTreePicker::TTreePicker(const Texts &texts, QWidget *parent)
         layout->addWidget(name_Lab);
     }
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btn_ok = new QPushButton(QStringLiteral("确定"), this);
-    btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    btn_ok->setDefault(true);
-    btn_cancel = new QPushButton(QStringLiteral("取消"), this);
-    btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
-    btn_cancel->setAutoDefault(false);
-    buttons->addWidget(btn_ok);
-    buttons->addWidget(btn_cancel);
-    layout->addLayout(buttons);
+    const PickerParts::OkCancel buttons = PickerParts::AddOkCancel(layout, this);
+    btn_ok = buttons.ok;
+    btn_cancel = buttons.cancel;
     connect(btn_ok, &QPushButton::clicked, this, [this] { TryAccept(SelectedItem(), true); });
     connect(btn_cancel, &QPushButton::clicked, this, &TTreePicker::reject);
     resize(460, 520);
@@ -154,15 +141,9 @@ TCodeTreeItem *TTreePicker::AddNode(QTreeWidgetItem *parent, const TStateNode &n
 bool TTreePicker::Query(const QString &sql, const QVariantList &values, QList<QSqlRecord> *rows)
 {
     rows->clear();
-    if (!DMOD || !DMOD->IsConnected()) {
-        Share().ErrorBox(QStringLiteral("数据库未连接"), QStringLiteral("错误"), this);
+    QSqlQuery q;
+    if (!PickerParts::Select(sql, values, this, &q))
         return false;
-    }
-    QSqlQuery q = DMOD->Select(sql, values);
-    if (!q.isActive()) {
-        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
-        return false;
-    }
     while (q.next())
         rows->append(q.record());
     return true;

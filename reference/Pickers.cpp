@@ -1,7 +1,7 @@
 #include "Pickers.h"
 
 #include "DataModule.h"
-#include "ShareCommon.h"
+#include "PickerParts.h"
 
 #include <QLabel>
 #include <QSqlQuery>
@@ -13,13 +13,10 @@
 static QString lookUp(const QString &sql, const QString &value, const QString &column,
                       const QString &fallback, bool *error)
 {
-    *error = false;
-    QSqlQuery q = DMOD->Select(sql, {value});
-    if (!q.isActive()) {
-        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"));
-        *error = true;
+    QSqlQuery q;
+    *error = !PickerParts::Select(sql, {value}, nullptr, &q);
+    if (*error)
         return fallback;
-    }
     return q.next() ? FieldText(q.record(), column) : fallback;
 }
 
