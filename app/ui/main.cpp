@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "MainForm.h"
+#include "ReferenceLoader.h"
 #include "ShareCommon.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 // One copy per user and program folder.
 static QString instanceLockPath(const QString &appPath)
@@ -24,6 +26,11 @@ static QString instanceLockPath(const QString &appPath)
 
 int main(int argc, char *argv[])
 {
+    // "solvanter load-reference TABLE FILE.csv" replaces a reference table from a
+    // user's official CSV file; it runs without a window.
+    if (argc > 1 && std::strcmp(argv[1], "load-reference") == 0)
+        return ReferenceLoader::RunLoadCommand(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Solvanter"));
     QApplication::setApplicationDisplayName(QStringLiteral("Solvanter"));
