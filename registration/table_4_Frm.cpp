@@ -1,5 +1,6 @@
 #include "table_4_Frm.h"
 #include "DataModule.h"
+#include "Pickers.h"
 #include "ShareCommon.h"
 
 #include <QEvent>
@@ -250,7 +251,7 @@ TStripList *Ttable_4_Form::makeList(bool water)
         QStringLiteral("tb_dj_03_sub"),
         [this, water](QWidget *parent) {
             auto *strip = new Ttarget_EDIT_Form(water, parent);
-            connect(strip, &Ttarget_EDIT_Form::typeRequested, this, &Ttable_4_Form::typeRequested);
+            connect(strip, &Ttarget_EDIT_Form::typeRequested, this, &Ttable_4_Form::pickType);
             return strip;
         },
         this);
@@ -305,6 +306,15 @@ void Ttable_4_Form::addTarget(bool water)
     }
     (water ? m_waterList : m_airList)->addStrip();
     setModified(true);
+}
+
+void Ttable_4_Form::pickType(Ttarget_EDIT_Form *strip)
+{
+    if (!m_typePicker)
+        m_typePicker = new Tsel_bhmb_Form(this);
+    m_typePicker->LoadList(strip->isWater());
+    if (m_typePicker->exec() == m_typePicker->AcceptResult())
+        strip->setType(m_typePicker->GetSelCode(), m_typePicker->GetSelName());
 }
 
 void Ttable_4_Form::answerTargets(bool water, bool present)

@@ -8,6 +8,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class Tsel_bhmb_Form;
 
 // One protection target: name, type (picked from the type list), size, distance.
 class Ttarget_EDIT_Form : public TRowStrip
@@ -61,11 +62,11 @@ public:
     // "添加" of a list: refused with a warning while a strip before it is incomplete.
     void addTarget(bool water);
 
-signals:
-    // A strip's type box wants the protection-target type picker for its list.
-    void typeRequested(Ttarget_EDIT_Form *strip);
+    // Opens the protection-target type picker for the strip's list.
+    void pickType(Ttarget_EDIT_Form *strip);
+    // Made on first use and kept.
+    Tsel_bhmb_Form *typePicker() const { return m_typePicker; }
 
-public:
     TPrintData printData() override;
 
 protected:
@@ -80,4 +81,5 @@ private:
     void answerTargets(bool water, bool present);
     // The first incomplete strip among `strips` gives the message of its list.
     static QString incomplete(const QList<Ttarget_EDIT_Form *> &strips, bool water);
+    Tsel_bhmb_Form *m_typePicker = nullptr;
 };

@@ -1,7 +1,10 @@
 // Table one, part three: protection targets around the enterprise.
 #include "RegTestSupport.h"
+#include "Pickers.h"
 #include "table_4_Frm.h"
 
+#include <QTableWidget>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +29,7 @@ private slots:
     void removingTheLastStripLeavesABlankOne();
     void answeringNoWarnsAndKeepsTheStrips();
     void failedTargetInsertKeepsEveryOldRow();
+    void typeComesFromThePicker();
 
 private:
     static void fill(Ttarget_EDIT_Form *s, const QString &name, const QString &distance = QStringLiteral("800"));
@@ -295,6 +299,36 @@ void TestTable4::failedTargetInsertKeepsEveryOldRow()
              QStringLiteral("长江,城东小区"));
     QCOMPARE(Status(m_iid), QStringLiteral("1000000"));
     QCOMPARE(DMOD->CurrentRegStatus, QStringLiteral("1000000"));
+}
+
+void TestTable4::typeComesFromThePicker()
+{
+    Ttable_4_Form form;
+    form.LoadRecord(m_iid);
+    fillComplete(form);
+    Ttarget_EDIT_Form *air = form.airStrips().last();
+    // The picker lists the air types; the second row is chosen.
+    QTimer::singleShot(0, &form, [&form] {
+        Tsel_bhmb_Form *picker = form.typePicker();
+        QVERIFY(picker && picker->isVisible());
+        QVERIFY(picker->grid()->rowCount() > 1);
+        QCOMPARE(picker->grid()->item(0, 1)->text().left(1), QStringLiteral("Q"));
+        picker->grid()->setCurrentCell(1, 0);
+        picker->AcceptCurrent();
+    });
+    air->btn_fldm->click();
+    QCOMPARE(air->typeCode(), Stored(QStringLiteral("select T_CODE from d_bh_taget where T_FL = 'Q' order by T_CODE limit 1, 1")));
+    QCOMPARE(air->ed_fldm->text(), Stored(QStringLiteral("select T_MC from d_bh_taget where T_FL = 'Q' order by T_CODE limit 1, 1")));
+
+    // A key in the type box opens the water list for a water strip; cancelling changes nothing.
+    Ttarget_EDIT_Form *water = form.waterStrips().first();
+    QTimer::singleShot(0, &form, [&form] {
+        QVERIFY(form.typePicker()->grid()->rowCount() > 0);
+        QCOMPARE(form.typePicker()->grid()->item(0, 1)->text().left(1), QStringLiteral("S"));
+        form.typePicker()->reject();
+    });
+    QTest::keyClick(water->ed_fldm, Qt::Key_A);
+    QCOMPARE(water->typeCode(), QStringLiteral("S01"));
 }
 
 QTEST_MAIN(TestTable4)
