@@ -436,7 +436,8 @@ QString TCodeCells::text(int from, int to) const
 void TCodeCells::setText(const QString &text)
 {
     for (int i = 0; i < m_cells.size(); ++i)
-        m_cells[i]->setText(i < text.size() ? QString(text.at(i)).toUpper() : QString());
+        m_cells[i]->setText(i < text.size() ? (m_keepCase ? QString(text.at(i)) : QString(text.at(i)).toUpper())
+                                            : QString());
 }
 
 bool TCodeCells::isComplete(int from, int to) const
@@ -478,7 +479,7 @@ bool TCodeCells::eventFilter(QObject *watched, QEvent *event)
     }
     const QString t = ke->text();
     if (t.size() == 1 && m_accept.at(idx)(t.at(0))) {
-        cell->setText(t.toUpper());
+        cell->setText(m_keepCase ? t : t.toUpper());
         emit edited();
         TKeyboardFlow::moveFocus(cell, true);
     }
@@ -639,7 +640,7 @@ QString TEntryForm::CheckRecord()
 
 const TFieldList *TEntryForm::GetFieldList()
 {
-    if (m_iid.isEmpty())
+    if (m_iid.isEmpty() && m_makesRecordId)
         m_iid = DMOD ? DMOD->NewUnusedRecordId() : Share().NewRecordId();
     if (m_iid.isEmpty()) {
         Share().WarnBox(QStringLiteral("系统创建系统UUID失败！本系统不能正确使用，请联系系统管理员。"),

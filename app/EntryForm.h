@@ -126,6 +126,8 @@ public:
     TCodeCells(const QString &namePrefix, int count, QWidget *parent = nullptr);
     void setAccept(int cell, Accept accept); // cell from 1; default: digits and letters
     void setAcceptAll(Accept accept);
+    // Letters are shown upper-case unless the cells keep the case typed.
+    void setKeepCase(bool keep) { m_keepCase = keep; }
     QLineEdit *cell(int n) const { return m_cells.at(n - 1); }
     int count() const { return int(m_cells.size()); }
     // The characters of cells from..to in order (empty cells add nothing).
@@ -146,6 +148,7 @@ protected:
 private:
     QList<QLineEdit *> m_cells;
     QList<Accept> m_accept;
+    bool m_keepCase = false;
 };
 
 // Base of every entry form.
@@ -192,6 +195,9 @@ protected:
     void setPrintTemplate(const QString &stem, bool okCancelGuard = false)
     { m_printTemplate = stem; m_printOkCancel = okCancelGuard; }
     void setDesignHeight(int h) { m_designHeight = h; }
+    // A form that edits part of a registration never starts one: without an iid it
+    // saves nothing (the record-id warning) instead of making a new id.
+    void setMakesRecordId(bool makes) { m_makesRecordId = makes; }
     // Call once the controls exist: starts Modified tracking and the keyboard flow.
     void finishSetup();
     // Marks a control to track for Modified (finishSetup tracks every child).
@@ -229,6 +235,7 @@ private:
     MarkMode m_markMode = MarkMode::Never;
     QString m_printTemplate;
     bool m_printOkCancel = false;
+    bool m_makesRecordId = true;
     TFieldSet m_fields;
     TFieldList m_fieldList;
     TKeyboardFlow *m_flow = nullptr;
