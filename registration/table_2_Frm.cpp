@@ -127,9 +127,9 @@ QWidget *Ttable_2_Form::buildIdentity()
     ED_gszcID->setToolTip(QStringLiteral("15位数字：14位本体码加1位校验码，按营业执照填写"));
     ED_yyqx = MakeLine(box, QStringLiteral("ED_yyqx"));
     ED_yyqx->setToolTip(QStringLiteral("按营业执照填写"));
-    btn_licence_attach = MakeButton(box, QStringLiteral("btn_yyzz_attach"), QStringLiteral("附营业执照复印件"));
     m_parent = MakeRadioPair(box, QStringLiteral("ck_mgs_Y"), QStringLiteral("有"), QStringLiteral("ck_mgs_N"),
                              QStringLiteral("无"));
+    btn_licence_attach = MakeButton(box, QStringLiteral("btn_yyzz_attach"), QStringLiteral("附营业执照复印件"));
     m_parent.box->setToolTip(QStringLiteral("有母公司的填写母公司全称、组织机构代码和隶属关系；多级母公司另附说明"));
     com_lsgx = list(box, QStringLiteral("com_lsgx"), 220);
     ED_MQYMC = MakeLine(box, QStringLiteral("ED_MQYMC"));
