@@ -350,11 +350,21 @@ void RemoveAttachmentFiles(const QStringList &storedNames)
     }
 }
 
+bool DeleteRecordRows(const QStringList &tables, const QString &attachmentTable, const QString &iid)
+{
+    const QStringList files = AttachmentFiles(attachmentTable, iid);
+    const bool ok = DMOD->InTransaction([&] {
+        for (const QString &table : tables)
+            if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid = ?").arg(table.toLower()), {iid}))
+                return false;
+        return true;
+    });
+    if (ok)
+        RemoveAttachmentFiles(files);
+    return ok;
+}
+
 bool DeleteAttachments(const QString &iid)
 {
-    const QStringList names = AttachmentFiles(QStringLiteral("tb_attachment"), iid);
-    if (!DMOD->Exec(QStringLiteral("delete from tb_attachment where iid = ?"), {iid}))
-        return false;
-    RemoveAttachmentFiles(names);
-    return true;
+    return DeleteRecordRows({QStringLiteral("tb_attachment")}, QStringLiteral("tb_attachment"), iid);
 }

@@ -45,8 +45,12 @@ bool AddAttachment(const QString &iid, const QString &kind, const QString &subKe
 // once the rows are gone).
 bool DeleteAttachments(const QString &iid);
 
-// Pieces of the cascade deletes, which remove the rows inside their own transaction:
-// the stored names listed for an iid in an attachment table, and the removal of
+// The cascade delete of a registration or report: its rows of every table in one
+// transaction, then the stored files that its rows of `attachmentTable` named (only
+// once no row names them any more). False, with nothing deleted, when a statement fails.
+bool DeleteRecordRows(const QStringList &tables, const QString &attachmentTable, const QString &iid);
+
+// The stored names listed for an iid in an attachment table, and the removal of
 // stored files (missing ones are skipped).
 QStringList AttachmentFiles(const QString &table, const QString &iid);
 void RemoveAttachmentFiles(const QStringList &storedNames);

@@ -115,10 +115,12 @@ Tini_year_Form::Tini_year_Form(QWidget *parent)
     m_years = new QComboBox(this);
     m_years->setObjectName(QStringLiteral("year_Com"));
     m_years->addItems(YearItems(2010, 2025));
-    m_years->setMinimumWidth(160);
+    m_years->setMinimumWidth(200);
     row->addWidget(m_years, 1);
     layout->addLayout(row);
+    layout->addStretch();
     layout->addLayout(dialogButtons(this, [this] { Apply(); }));
+    setMinimumWidth(340);
 
     m_wasSet = DMOD && !DMOD->WorkYear.isEmpty();
     m_startYear = m_wasSet ? DMOD->WorkYear : QString::number(QDate::currentDate().year());

@@ -29,17 +29,8 @@ bool IsDuplicateRegistration(const QString &iid, const QString &year, const QStr
 
 bool DeleteRegistration(const QString &iid)
 {
-    const QStringList files = AttachmentFiles(QStringLiteral("tb_attachment"), iid);
-    const bool ok = DMOD->InTransaction([&] {
-        for (const QString &table : RegistrationTables())
-            if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid = ?").arg(table), {iid}))
-                return false;
-        return DMOD->Exec(QStringLiteral("delete from tb_attachment where iid = ?"), {iid});
-    });
-    // The files go only once no row names them any more.
-    if (ok)
-        RemoveAttachmentFiles(files);
-    return ok;
+    return DeleteRecordRows(RegistrationTables() + QStringList{QStringLiteral("tb_attachment")},
+                            QStringLiteral("tb_attachment"), iid);
 }
 
 QString RegistrationListStatement(bool withYear)

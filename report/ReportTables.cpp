@@ -41,17 +41,7 @@ bool AddReportAttachment(const QString &iid, const QString &fieldType, const QSt
 
 bool DeleteReport(const QString &iid)
 {
-    const QStringList files = AttachmentFiles(QStringLiteral("tb_ppr_attachment"), iid);
-    const bool ok = DMOD->InTransaction([&] {
-        for (const QString &table : ReportTables())
-            if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid = ?").arg(table), {iid}))
-                return false;
-        return true;
-    });
-    // The explanation files go only once no row names them any more.
-    if (ok)
-        RemoveAttachmentFiles(files);
-    return ok;
+    return DeleteRecordRows(ReportTables(), QStringLiteral("tb_ppr_attachment"), iid);
 }
 
 TReportListStatement ReportListStatement(const QString &regionCode, const QString &year)

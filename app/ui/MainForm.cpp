@@ -249,6 +249,7 @@ QWidget *TMain_Form::buildStartPage()
     page->installEventFilter(this);
     m_startPanel = new QWidget(page);
     m_startPanel->setObjectName(QStringLiteral("start_Panel"));
+    m_startPanel->setAttribute(Qt::WA_StyledBackground, true);
     auto *layout = new QVBoxLayout(m_startPanel);
     layout->setContentsMargins(40, 28, 40, 28);
     layout->setSpacing(18);
@@ -270,6 +271,7 @@ QWidget *TMain_Form::buildStartPage()
     };
     for (const auto &w : workflows) {
         auto *card = new QVBoxLayout;
+        card->setSpacing(6);
         auto *picture = new QToolButton(m_startPanel);
         picture->setObjectName(QString::fromLatin1(w.picture));
         picture->setIcon(QIcon(startPicture(w.report)));
@@ -421,11 +423,11 @@ QWidget *TMain_Form::buildRegistrationListPage()
     m_regModel = new TQueryListModel({{QStringLiteral("djlx"), QStringLiteral("登记类型"), 90},
                                       {QStringLiteral("reg_year"), QStringLiteral("登记年度"), 80},
                                       {QStringLiteral("zzjgdm"), QStringLiteral("组织机构代码"), 120},
-                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 320},
-                                      {QStringLiteral("wxhxphd_sc"), QStringLiteral("危险化学品活动-生产"), 150},
-                                      {QStringLiteral("wxhxphd_sy"), QStringLiteral("危险化学品活动-使用"), 150},
-                                      {QStringLiteral("wxhxplx_zd"), QStringLiteral("危险化学品类型-重点"), 190},
-                                      {QStringLiteral("wxhxplx_qt"), QStringLiteral("危险化学品类型-其他"), 150},
+                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 260},
+                                      {QStringLiteral("wxhxphd_sc"), QStringLiteral("危险化学品活动-生产"), 135},
+                                      {QStringLiteral("wxhxphd_sy"), QStringLiteral("危险化学品活动-使用"), 135},
+                                      {QStringLiteral("wxhxplx_zd"), QStringLiteral("危险化学品类型-重点"), 170},
+                                      {QStringLiteral("wxhxplx_qt"), QStringLiteral("危险化学品类型-其他"), 135},
                                       {QStringLiteral("reg_status"), QStringLiteral("填报状态"), 80, true},
                                       {QStringLiteral("iid"), QStringLiteral("iid"), 120, true}},
                                      this);
@@ -490,13 +492,13 @@ QWidget *TMain_Form::buildReportListPage()
     row->addStretch();
     rightLayout->addLayout(row);
     m_pprModel = new TQueryListModel({{QStringLiteral("tb_year"), QStringLiteral("填报年度"), 80},
-                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 300},
+                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 240},
                                       {QStringLiteral("zzjgdm"), QStringLiteral("组织机构代码"), 120},
                                       {QStringLiteral("dbr"), QStringLiteral("法定代表人"), 100},
-                                      {QStringLiteral("reg_code"), QStringLiteral("登记证号"), 140},
-                                      {QStringLiteral("sheng"), QStringLiteral("省"), 110},
-                                      {QStringLiteral("shi"), QStringLiteral("市"), 110},
-                                      {QStringLiteral("xian"), QStringLiteral("县"), 110},
+                                      {QStringLiteral("reg_code"), QStringLiteral("登记证号"), 130},
+                                      {QStringLiteral("sheng"), QStringLiteral("省"), 90},
+                                      {QStringLiteral("shi"), QStringLiteral("市"), 90},
+                                      {QStringLiteral("xian"), QStringLiteral("县"), 90},
                                       {QStringLiteral("iid"), QStringLiteral("iid"), 120, true}},
                                      this);
     m_pprView = new QTableView(right);
@@ -554,17 +556,21 @@ void TMain_Form::EditListedRegistration()
     OpenRegistration(iid);
 }
 
+bool TMain_Form::confirmDelete(const QString &iid, const QString &question, bool (*cascade)(const QString &))
+{
+    if (iid.isEmpty() || !Share().AskOkCancel(question, QStringLiteral("提示"), this))
+        return false;
+    if (!cascade(iid)) {
+        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
+        return false;
+    }
+    return true;
+}
+
 void TMain_Form::DeleteListedRegistration()
 {
-    const QString iid = listedId(m_regView, m_regModel);
-    if (iid.isEmpty())
+    if (!confirmDelete(listedId(m_regView, m_regModel), QStringLiteral("是否要删除该单位？"), DeleteRegistration))
         return;
-    if (!Share().AskOkCancel(QStringLiteral("是否要删除该单位？"), QStringLiteral("提示"), this))
-        return;
-    if (!DeleteRegistration(iid)) {
-        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
-        return;
-    }
     Share().InfoBox(QStringLiteral("删除数据成功！"), QStringLiteral("提示"), this);
     RefreshRegistrationList();
 }
@@ -578,15 +584,8 @@ void TMain_Form::ViewListedReport()
 
 void TMain_Form::DeleteListedReport()
 {
-    const QString iid = listedId(m_pprView, m_pprModel);
-    if (iid.isEmpty())
+    if (!confirmDelete(listedId(m_pprView, m_pprModel), QStringLiteral("是否要删除该单位？"), DeleteReport))
         return;
-    if (!Share().AskOkCancel(QStringLiteral("是否要删除该单位？"), QStringLiteral("提示"), this))
-        return;
-    if (!DeleteReport(iid)) {
-        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
-        return;
-    }
     Share().InfoBox(QStringLiteral("数据删除成功！"), QStringLiteral("提示"), this);
     RefreshReportList();
 }
@@ -774,6 +773,19 @@ void TMain_Form::loadSlot(const QString &scrollBox, const QString &iid)
         form->LoadRecord(iid);
 }
 
+void TMain_Form::startRecord(const QString &scrollBox, const QString &iid)
+{
+    TEntryForm *form = ensureForm(scrollBox);
+    if (!form)
+        return;
+    form->setRegionCode(DMOD->WorkRegionCode);
+    form->setIid(iid);
+    if (iid.isEmpty())
+        form->NewRecord();
+    else
+        form->LoadRecord(iid);
+}
+
 QString TMain_Form::registrationId() const
 {
     const TEntryForm *form = entryForm(kApplicationBox);
@@ -934,11 +946,7 @@ void TMain_Form::NewRegistration()
         showPage(Input);
         clearMarks();
         offerOnlyFirstPage(m_tablePageC);
-        if (TEntryForm *form = ensureForm(kApplicationBox)) {
-            form->setRegionCode(DMOD->WorkRegionCode);
-            form->setIid(QString());
-            form->NewRecord();
-        }
+        startRecord(kApplicationBox, QString());
         DMOD->CurrentRegistrationId.clear();
         DMOD->CurrentRegStatus = QStringLiteral("0000000");
         scrollToTop(m_tablePageC->widget(0));
@@ -952,11 +960,7 @@ void TMain_Form::OpenRegistration(const QString &iid)
         showPage(Input);
         clearMarks();
         m_tablePageC->setCurrentIndex(0);
-        if (TEntryForm *form = ensureForm(kApplicationBox)) {
-            form->setRegionCode(DMOD->WorkRegionCode);
-            form->setIid(iid);
-            form->LoadRecord(iid);
-        }
+        startRecord(kApplicationBox, iid);
         if (DMOD->CurrentRegStatus.startsWith(QLatin1Char('2')))
             offerOnlyFirstPage(m_tablePageC);
         else
@@ -998,15 +1002,9 @@ void TMain_Form::PrintRegistrationPage()
 
 void TMain_Form::DeleteOpenRegistration()
 {
-    const QString iid = registrationId();
-    if (currentPage() != Input || iid.isEmpty())
+    if (currentPage() != Input
+        || !confirmDelete(registrationId(), QStringLiteral("是否真的要删除 该企业信息？"), DeleteRegistration))
         return;
-    if (!Share().AskOkCancel(QStringLiteral("是否真的要删除 该企业信息？"), QStringLiteral("提示"), this))
-        return;
-    if (!DeleteRegistration(iid)) {
-        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
-        return;
-    }
     Share().InfoBox(QStringLiteral("删除数据成功！"), QStringLiteral("提示"), this);
     RefreshRegistrationList();
     Share().InfoBox(QStringLiteral("数据删除成功！"), QStringLiteral("提示"), this);
@@ -1020,11 +1018,7 @@ void TMain_Form::NewReport()
     switching([this] {
         showPage(ReportInput);
         offerOnlyFirstPage(m_pprPageTab);
-        if (TEntryForm *form = ensureForm(kCoverBox)) {
-            form->setRegionCode(DMOD->WorkRegionCode);
-            form->setIid(QString());
-            form->NewRecord();
-        }
+        startRecord(kCoverBox, QString());
         DMOD->CurrentReportStatus = QStringLiteral("0000");
         m_reportIsNew = true;
         scrollToTop(m_pprPageTab->widget(0));
@@ -1038,11 +1032,7 @@ void TMain_Form::OpenReport(const QString &iid)
         showPage(ReportInput);
         m_pprPageTab->setCurrentIndex(0);
         m_reportIsNew = false;
-        if (TEntryForm *form = ensureForm(kCoverBox)) {
-            form->setRegionCode(DMOD->WorkRegionCode);
-            form->setIid(iid);
-            form->LoadRecord(iid);
-        }
+        startRecord(kCoverBox, iid);
         if (DMOD->CurrentReportStatus.startsWith(QLatin1Char('2')))
             offerOnlyFirstPage(m_pprPageTab);
         else
@@ -1081,15 +1071,9 @@ void TMain_Form::PrintReportPage()
 
 void TMain_Form::DeleteOpenReport()
 {
-    const QString iid = reportId();
-    if (currentPage() != ReportInput || iid.isEmpty())
+    if (currentPage() != ReportInput
+        || !confirmDelete(reportId(), QStringLiteral("是否真的要删除 该企业信息？"), DeleteReport))
         return;
-    if (!Share().AskOkCancel(QStringLiteral("是否真的要删除 该企业信息？"), QStringLiteral("提示"), this))
-        return;
-    if (!DeleteReport(iid)) {
-        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
-        return;
-    }
     Share().InfoBox(QStringLiteral("数据删除成功！"), QStringLiteral("提示"), this);
     NewReport();
 }

@@ -145,6 +145,10 @@ private:
     const FormSlot *activeRegistrationSlot() const;
     TEntryForm *ensureForm(const QString &scrollBox);
     void loadSlot(const QString &scrollBox, const QString &iid);
+    // The first form of a workflow with the work region: a new record (no iid) or a stored one.
+    void startRecord(const QString &scrollBox, const QString &iid);
+    // Asks `question` and runs the cascade delete; false (after saying why) when nothing was deleted.
+    bool confirmDelete(const QString &iid, const QString &question, bool (*cascade)(const QString &));
     QString registrationId() const;
     QString reportId() const;
     void clearMarks();

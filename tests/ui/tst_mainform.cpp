@@ -234,6 +234,16 @@ void TestMainForm::pagesAndCommands()
     DMOD->SaveWorkYear(QStringLiteral("2026"));
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("year_Panel"))->text(), QStringLiteral("工作年度：2026"));
 
+    // The start panel sits 66 pixels from the top, centred, also after a resize.
+    m_window->show();
+    for (int width : {1280, 1920, 300}) {
+        m_window->resize(width, 800);
+        QApplication::processEvents();
+        QWidget *panel = m_window->findChild<QWidget *>(QStringLiteral("start_Panel"));
+        const int pageWidth = panel->parentWidget()->width();
+        QCOMPARE(panel->pos(), QPoint(pageWidth < panel->width() ? 0 : (pageWidth - panel->width()) / 2, 66));
+    }
+
     // The years offered reach the current year.
     auto *years = m_window->findChild<QComboBox *>(QStringLiteral("dj_year_com"));
     QCOMPARE(years->itemText(0), QStringLiteral("全部"));
