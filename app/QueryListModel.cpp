@@ -75,10 +75,12 @@ void TQueryListModel::setUpView(QTableView *view) const
     view->verticalHeader()->hide();
     view->horizontalHeader()->setFixedHeight(30);
     view->horizontalHeader()->setHighlightSections(false);
-    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setStretchLastSection(false);
     for (int c = 0; c < m_columns.size(); ++c) {
         view->setColumnHidden(c, m_columns.at(c).hidden);
         view->setColumnWidth(c, m_columns.at(c).width);
+        if (m_columns.at(c).stretch)
+            view->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
     }
 }
 

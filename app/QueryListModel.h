@@ -15,6 +15,7 @@ struct TListColumn {
     QString caption;  // header text
     int width = 100;
     bool hidden = false; // carried with the row but not shown
+    bool stretch = false; // takes the width the other columns leave
 };
 
 class TQueryListModel : public QAbstractTableModel

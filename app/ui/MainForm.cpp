@@ -423,7 +423,7 @@ QWidget *TMain_Form::buildRegistrationListPage()
     m_regModel = new TQueryListModel({{QStringLiteral("djlx"), QStringLiteral("登记类型"), 90},
                                       {QStringLiteral("reg_year"), QStringLiteral("登记年度"), 80},
                                       {QStringLiteral("zzjgdm"), QStringLiteral("组织机构代码"), 120},
-                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 260},
+                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 260, false, true},
                                       {QStringLiteral("wxhxphd_sc"), QStringLiteral("危险化学品活动-生产"), 135},
                                       {QStringLiteral("wxhxphd_sy"), QStringLiteral("危险化学品活动-使用"), 135},
                                       {QStringLiteral("wxhxplx_zd"), QStringLiteral("危险化学品类型-重点"), 170},
@@ -492,7 +492,7 @@ QWidget *TMain_Form::buildReportListPage()
     row->addStretch();
     rightLayout->addLayout(row);
     m_pprModel = new TQueryListModel({{QStringLiteral("tb_year"), QStringLiteral("填报年度"), 80},
-                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 240},
+                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 240, false, true},
                                       {QStringLiteral("zzjgdm"), QStringLiteral("组织机构代码"), 120},
                                       {QStringLiteral("dbr"), QStringLiteral("法定代表人"), 100},
                                       {QStringLiteral("reg_code"), QStringLiteral("登记证号"), 130},
