@@ -63,10 +63,10 @@ bool BuildRegionTree(QTreeWidget *tree, const QString &code)
         return false;
     TStateNode node;
     node.code = q.value(0).toString();
-    node.secondCode = code;
+    node.code2 = code;
     node.name = q.value(1).toString();
     node.kind = 1;
-    node.topMark = 1;
+    node.top = 1;
     TStateTreeItem *root = regionItem(node, SystemInfo().GetCodeOrName());
     tree->addTopLevelItem(root);
     if (Share().RegionLevel(code) <= 3) {
@@ -100,7 +100,7 @@ int AddRegionChildren(QTreeWidget *tree, QTreeWidgetItem *node, const QString &c
         child.code = q.value(0).toString();
         child.name = q.value(1).toString();
         child.kind = 1;
-        child.topMark = 0;
+        child.top = 0;
         TStateTreeItem *item = regionItem(child, codeOrName);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         children << item;

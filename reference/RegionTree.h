@@ -2,22 +2,13 @@
 // Trees loaded from the database: the node object TStateNode carried by every
 // node, and the region tree over the area table.
 
+#include "StateNode.h"
+
 #include <QIcon>
 #include <QString>
 #include <QTreeWidgetItem>
 
 class QTreeWidget;
-
-struct TStateNode {
-    QString code;        // the code the node stands for (regions: xzqh)
-    QString secondCode;  // region tree root: the code it was asked for
-    QString name;        // the name shown (regions: mc)
-    QString thirdCode;   // product-class tree only
-    quint8 kind = 1;     // 1 a node that may have children; 0 other leaves
-    quint8 topMark = 0;  // 1 on the root
-    quint8 loaded = 0;   // children looked up
-    int number = 0;      // free value (export dialogs: a registration's status)
-};
 
 // A tree item that owns its node object: the object lives as long as the item.
 class TStateTreeItem : public QTreeWidgetItem

@@ -177,10 +177,10 @@ void TestRegions::treeNodesAndLazyChildren()
     const TStateNode *root = StateNode(tree.topLevelItem(0));
     QVERIFY(root);
     QCOMPARE(root->code, QStringLiteral("000000"));
-    QCOMPARE(root->secondCode, QStringLiteral(" 000000"));
+    QCOMPARE(root->code2, QStringLiteral(" 000000"));
     QCOMPARE(root->name, QStringLiteral("全国"));
     QCOMPARE(int(root->kind), 1);
-    QCOMPARE(int(root->topMark), 1);
+    QCOMPARE(int(root->top), 1);
     QCOMPARE(int(root->loaded), 1);
 
     QTreeWidgetItem *hebei = nullptr;
@@ -190,8 +190,8 @@ void TestRegions::treeNodesAndLazyChildren()
     QVERIFY(hebei);
     const TStateNode *node = StateNode(hebei);
     QCOMPARE(node->name, QStringLiteral("河北省"));
-    QVERIFY(node->secondCode.isEmpty());
-    QCOMPARE(int(node->topMark), 0);
+    QVERIFY(node->code2.isEmpty());
+    QCOMPARE(int(node->top), 0);
     QCOMPARE(int(node->loaded), 0);
     QCOMPARE(hebei->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
 
