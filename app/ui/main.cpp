@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLockFile>
+#include <QTranslator>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,6 +38,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Solvanter"));
     // Numbers and dates are written and read in one fixed form, whatever the desktop's locale.
     QLocale::setDefault(QLocale::c());
+    // Qt's own texts (standard buttons, file dialogs, context menus) in Chinese like the rest.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     // Unattended runs (scripts, process tests) write message boxes to a file and
     // answer each with its first button instead of waiting for a person.
