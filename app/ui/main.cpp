@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "MainForm.h"
+#include "RegistrationCli.h"
 #include "ShareCommon.h"
 
 #include <QApplication>
@@ -24,6 +25,22 @@ static QString instanceLockPath(const QString &appPath)
 
 int main(int argc, char *argv[])
 {
+    // Package commands run without a window (and without a display). They use the
+    // program folder, configuration and database of the program, and, like it, only
+    // one at a time per program folder: they share the work folder and the data.
+    if (IsRegistrationCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QLocale::setDefault(QLocale::c());
+        InitSystemInfo(DefaultAppPath());
+        QLockFile lock(instanceLockPath(SystemInfo().GetAppPath()));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            std::fputs("该程序已经启动 !\n", stderr);
+            return 1;
+        }
+        return RunRegistrationCommand(app.arguments());
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Solvanter"));
     QApplication::setApplicationDisplayName(QStringLiteral("Solvanter"));
