@@ -1,5 +1,7 @@
 #include "PackageFormat.h"
 
+#include "lib_Common.h"
+
 #include <QChar>
 #include <cmath>
 #include <cstdio>
@@ -128,15 +130,33 @@ const RowKind *FindKind(const QList<RowKind> &kinds, const QString &name)
     return nullptr;
 }
 
-// Six significant digits of value (> 0) and the count of digits before its point.
-static void sixDigits(double value, QString *digits, int *pointAt)
+// count significant digits of value (> 0) and the count of digits before its point.
+static void significantDigits(double value, int count, QString *digits, int *pointAt)
 {
     // printf rounds the exact binary value, halves to the even neighbour, and a
-    // carry to seven digits already shows as the next power of ten.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.5e", value);
-    *digits = QString::fromLatin1(buf, 1) + QString::fromLatin1(buf + 2, 5);
+    // carry to one digit more already shows as the next power of ten.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", count - 1, value);
+    *digits = QString::fromLatin1(buf, 1) + QString::fromLatin1(buf + 2, count - 1);
     *pointAt = std::atoi(std::strchr(buf, 'e') + 1) + 1;
+}
+
+// The significant digits with the decimal point after e of them, or in the
+// scientific form d.dddEx.
+static QString placePoint(const QString &digits, int e, bool scientific, bool zeroBeforePoint)
+{
+    const int n = digits.size();
+    if (scientific) {
+        QString s = digits.left(1);
+        if (n > 1)
+            s += QLatin1Char('.') + digits.mid(1);
+        return s + QLatin1Char('E') + QString::number(e - 1);
+    }
+    if (e <= 0)
+        return (zeroBeforePoint ? QStringLiteral("0.") : QStringLiteral(".")) + QString(-e, QLatin1Char('0')) + digits;
+    if (e >= n)
+        return digits + QString(e - n, QLatin1Char('0'));
+    return digits.left(e) + QLatin1Char('.') + digits.mid(e);
 }
 
 QString ShortNumberText(double value)
@@ -147,24 +167,13 @@ QString ShortNumberText(double value)
         return QLatin1Char('-') + ShortNumberText(-value);
     QString digits;
     int e = 0;
-    sixDigits(value, &digits, &e);
+    significantDigits(value, 6, &digits, &e);
     // Only zeros behind the decimal point go.
     int keep = digits.size();
     while (keep > 1 && keep > e && digits.at(keep - 1) == QLatin1Char('0'))
         --keep;
     digits.truncate(keep);
-    const int n = digits.size();
-    if (e < -1 || e > n + 2) {
-        QString s = digits.left(1);
-        if (n > 1)
-            s += QLatin1Char('.') + digits.mid(1);
-        return s + QLatin1Char('E') + QString::number(e - 1);
-    }
-    if (e <= 0)
-        return QLatin1Char('.') + QString(-e, QLatin1Char('0')) + digits;
-    if (e >= n)
-        return digits + QString(e - n, QLatin1Char('0'));
-    return digits.left(e) + QLatin1Char('.') + digits.mid(e);
+    return placePoint(digits, e, e < -1 || e > digits.size() + 2, false);
 }
 
 QString GeneralNumberText(double value)
@@ -173,24 +182,12 @@ QString GeneralNumberText(double value)
         return QStringLiteral("0");
     if (value < 0)
         return QLatin1Char('-') + GeneralNumberText(-value);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    QString digits = QString::fromLatin1(buf, 1) + QString::fromLatin1(buf + 2, 14);
-    const int e = std::atoi(std::strchr(buf, 'e') + 1) + 1;
+    QString digits;
+    int e = 0;
+    significantDigits(value, 15, &digits, &e);
     while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
         digits.chop(1);
-    const int n = digits.size();
-    if (e > 15 || e < -4) {
-        QString s = digits.left(1);
-        if (n > 1)
-            s += QLatin1Char('.') + digits.mid(1);
-        return s + QLatin1Char('E') + QString::number(e - 1);
-    }
-    if (e <= 0)
-        return QStringLiteral("0.") + QString(-e, QLatin1Char('0')) + digits;
-    if (e >= n)
-        return digits + QString(e - n, QLatin1Char('0'));
-    return digits.left(e) + QLatin1Char('.') + digits.mid(e);
+    return placePoint(digits, e, e > 15 || e < -4, true);
 }
 
 QString EscapeText(const QString &text)
@@ -223,12 +220,7 @@ QString EscapeText(const QString &text)
 
 QString PackageBaseName(const QString &enterpriseName)
 {
-    static const QString bad = QStringLiteral("\\/:*?\"<>|");
-    QString n;
-    for (QChar c : enterpriseName)
-        if (!bad.contains(c))
-            n += c;
-    return QStringLiteral("Tessaron_[") + n + QLatin1Char(']');
+    return QStringLiteral("Tessaron_[") + StripFileNameChars(enterpriseName) + QLatin1Char(']');
 }
 
 bool IsPlainFileName(const QString &name)

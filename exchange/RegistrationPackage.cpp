@@ -23,6 +23,7 @@
 using namespace RegistrationPackageFormat;
 
 static const char kFail[] = "...Faild!";
+static const qint64 kMaxDocumentBytes = qint64(256) << 20;
 
 TRegistrationPackage::TRegistrationPackage() = default;
 TRegistrationPackage::~TRegistrationPackage() = default;
@@ -410,6 +411,11 @@ bool TRegistrationPackage::readDocument(const QString &path, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = f.errorString();
+        return false;
+    }
+    // Far beyond any registration the forms can hold; read whole, it would only exhaust memory.
+    if (f.size() > kMaxDocumentBytes) {
+        *error = QStringLiteral("文件过大（%1字节）").arg(f.size());
         return false;
     }
     QString text;

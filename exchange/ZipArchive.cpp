@@ -15,6 +15,15 @@ static QString zipErrorText(zip_t *za)
     return QString::fromLocal8Bit(zip_strerror(za));
 }
 
+static QString zipOpenErrorText(int code)
+{
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&ze));
+    zip_error_fini(&ze);
+    return text;
+}
+
 // Entries relative to root, folders before what they hold, in name order.
 static void collect(const QDir &root, const QString &relative, QStringList *folders, QStringList *files)
 {
@@ -48,10 +57,7 @@ bool ZipFolder(const QString &folder, const QString &zipPath, QString *error)
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        *error = QString::fromLocal8Bit(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
+        *error = zipOpenErrorText(code);
         QFile::remove(tempPath);
         return false;
     }
@@ -138,10 +144,7 @@ bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!za) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        *error = QStringLiteral("不是有效的数据文件（%1）").arg(QString::fromLocal8Bit(zip_error_strerror(&ze)));
-        zip_error_fini(&ze);
+        *error = QStringLiteral("不是有效的数据文件（%1）").arg(zipOpenErrorText(code));
         return false;
     }
     auto fail = [&](const QString &why) {
