@@ -165,6 +165,9 @@ public:
     void PrintRecord();
     bool WriteRows();
 
+    // The data sets and variables of the form's template, run for the current iid.
+    virtual TPrintData printData() { return TPrintData(); }
+
     const TFieldList &fieldList() const { return m_fieldList; }
     TFieldSet &fields() { return m_fields; }
 
@@ -193,8 +196,6 @@ protected:
     virtual bool writeSubRows() { return true; }      // inside the save's transaction
     virtual QStringList extraTables() const { return {}; } // further tables cleared by the save
     virtual void afterSaved(bool) {}
-    // The data sets and variables of the form's template, run for the current iid.
-    virtual TPrintData printData() { return TPrintData(); }
     // Shows the preview of the filled template.
     virtual void print(const QString &templatePath);
 

@@ -1,6 +1,10 @@
-# Registration package benchmark; bench/exchange.sh runs it against a private database.
+# Export and import of a big registration package, beside the mariadb client
+# running the same rows. Run by hand: cmake --build build --target bench-exchange
 if(TARGET solvanter_exchange_fixture)
-  add_executable(bench_exchange ${CMAKE_CURRENT_LIST_DIR}/bench_exchange.cpp)
+  add_executable(bench_exchange EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/bench_exchange.cpp)
   target_link_libraries(bench_exchange PRIVATE solvanter_exchange_fixture solvanter_testsupport)
-  set_target_properties(bench_exchange PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  add_custom_target(bench-exchange
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/exchange.sh $<TARGET_FILE:bench_exchange>
+    DEPENDS bench_exchange
+    USES_TERMINAL)
 endif()

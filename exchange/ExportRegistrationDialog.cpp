@@ -1,5 +1,7 @@
 #include "ExportRegistrationDialog.h"
 
+#include "CodeTreePicker.h"
+
 #include "DataModule.h"
 #include "MessageLines.h"
 #include "RegistrationPackage.h"
@@ -22,16 +24,27 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-// What a node of the region tree stands for.
-enum NodeRole {
-    CodeRole = Qt::UserRole,  // region code, or the registration's county
-    RegionRole,               // true for a region, false for a registration
-    LoadedRole,               // children looked up
-    IdRole,                   // registration id
-    NameRole,                 // region or enterprise name
-};
-} // namespace
+// Region nodes carry their code (the root also the code it was built for), kind 1
+// and the loaded mark; registration leaves carry kind 0, the registration's id as
+// code, its county as third code and its status in number.
+static TStateNode *nodeOf(QTreeWidgetItem *item)
+{
+    if (!item || item->type() != TCodeTreeItem::Type)
+        return nullptr;
+    return &static_cast<TCodeTreeItem *>(item)->node;
+}
+
+static TCodeTreeItem *newItem(QTreeWidget *tree, QTreeWidgetItem *parent, const TStateNode &node, const QString &label)
+{
+    auto *item = new TCodeTreeItem;
+    item->node = node;
+    item->setText(0, label);
+    if (parent)
+        parent->addChild(item);
+    else
+        tree->addTopLevelItem(item);
+    return item;
+}
 
 TDJ_ExportDate_Form::TDJ_ExportDate_Form(QWidget *parent)
     : QDialog(parent)
@@ -120,14 +133,16 @@ QString TDJ_ExportDate_Form::displayLabel(const QString &code, const QString &na
 QTreeWidgetItem *TDJ_ExportDate_Form::regionNode(QTreeWidgetItem *parent, const QString &code, const QString &name,
                                                  const QString &label)
 {
-    auto *node = parent ? new QTreeWidgetItem(parent, {label}) : new QTreeWidgetItem(query_Tree, {label});
-    node->setData(0, CodeRole, code);
-    node->setData(0, RegionRole, true);
-    node->setData(0, LoadedRole, false);
-    node->setData(0, NameRole, name);
-    node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    return node;
+    TStateNode n;
+    n.code = code;
+    n.code2 = parent ? QString() : code;
+    n.name = name;
+    n.kind = 1;
+    n.top = parent ? 0 : 1;
+    QTreeWidgetItem *item = newItem(query_Tree, parent, n, label);
+    item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
 }
 
 void TDJ_ExportDate_Form::buildTree()
@@ -146,13 +161,13 @@ void TDJ_ExportDate_Form::buildTree()
         addRegistrations(root);
     else
         addRegions(root, true);
-    root->setData(0, LoadedRole, true);
+    nodeOf(root)->loaded = 1;
     root->setExpanded(true);
 }
 
 void TDJ_ExportDate_Form::addRegions(QTreeWidgetItem *node, bool firstLevel)
 {
-    const QString code = node->data(0, CodeRole).toString();
+    const QString code = nodeOf(node)->code;
     QString pattern;
     switch (Share().RegionLevel(code)) {
     case 0: pattern = QStringLiteral("__0000"); break;
@@ -171,28 +186,32 @@ void TDJ_ExportDate_Form::addRegions(QTreeWidgetItem *node, bool firstLevel)
 
 void TDJ_ExportDate_Form::addRegistrations(QTreeWidgetItem *county)
 {
-    const QString code = county->data(0, CodeRole).toString();
+    const QString code = nodeOf(county)->code;
     QSqlQuery q = DMOD->Select(QStringLiteral("select iid, qymc, reg_status from tb_dj_00 where xzqh = ? and reg_year = ?"),
                                {code, DMOD->WorkYear});
     while (q.next()) {
-        auto *leaf = new QTreeWidgetItem(county, {q.value(1).toString()});
-        leaf->setData(0, CodeRole, code);
-        leaf->setData(0, RegionRole, false);
-        leaf->setData(0, IdRole, q.value(0).toString());
-        leaf->setData(0, NameRole, q.value(1).toString());
+        TStateNode n;
+        n.code = q.value(0).toString();
+        n.name = q.value(1).toString();
+        n.code3 = code;
+        n.kind = 0;
+        n.loaded = 1;
         // Finished when the status string reads as the number 1; anything else is a draft.
         bool number = false;
-        const bool finished = q.value(2).toString().trimmed().toDouble(&number) == 1 && number;
-        leaf->setIcon(0, style()->standardIcon(finished ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon));
+        const double status = q.value(2).toString().trimmed().toDouble(&number);
+        n.number = number && status == 1 ? 1 : 0;
+        QTreeWidgetItem *leaf = newItem(query_Tree, county, n, n.name);
+        leaf->setIcon(0, style()->standardIcon(n.number == 1 ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon));
     }
 }
 
 void TDJ_ExportDate_Form::nodeExpanded(QTreeWidgetItem *node)
 {
-    if (!node->data(0, RegionRole).toBool() || node->data(0, LoadedRole).toBool())
+    TStateNode *n = nodeOf(node);
+    if (!n || n->kind != 1 || n->loaded)
         return;
-    node->setData(0, LoadedRole, true);
-    if (Share().RegionLevel(node->data(0, CodeRole).toString()) == 3)
+    n->loaded = 1;
+    if (Share().RegionLevel(n->code) == 3)
         addRegistrations(node);
     else
         addRegions(node, false);
@@ -203,14 +222,15 @@ void TDJ_ExportDate_Form::nodeExpanded(QTreeWidgetItem *node)
 void TDJ_ExportDate_Form::nodeSelected(QTreeWidgetItem *node)
 {
     lab_mc->setText(QStringLiteral("当前选择的企业名称"));
-    if (!node || node->data(0, RegionRole).toBool()) {
+    const TStateNode *n = nodeOf(node);
+    if (!n || n->kind == 1) {
         ed_xzqh->setText(QStringLiteral("请选择企业节点"));
         m_iid.clear();
-        m_regionCode = node ? node->data(0, CodeRole).toString() : QString();
+        m_regionCode = n ? n->code : QString();
     } else {
-        ed_xzqh->setText(node->data(0, NameRole).toString());
-        m_iid = node->data(0, IdRole).toString();
-        m_regionCode = node->data(0, CodeRole).toString();
+        ed_xzqh->setText(n->name);
+        m_iid = n->code;
+        m_regionCode = n->code3;
     }
     exportAct->setEnabled(!m_iid.isEmpty());
 }

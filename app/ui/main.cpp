@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "MainForm.h"
+#include "ReferenceLoader.h"
 #include "RegistrationCli.h"
 #include "ShareCommon.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 // One copy per user and program folder.
 static QString instanceLockPath(const QString &appPath)
@@ -25,6 +27,11 @@ static QString instanceLockPath(const QString &appPath)
 
 int main(int argc, char *argv[])
 {
+    // "solvanter load-reference TABLE FILE.csv" replaces a reference table from a
+    // user's official CSV file; it runs without a window.
+    if (argc > 1 && std::strcmp(argv[1], "load-reference") == 0)
+        return ReferenceLoader::RunLoadCommand(argc, argv);
+
     // Package commands run without a window (and without a display). They use the
     // program folder, configuration and database of the program, and, like it, only
     // one at a time per program folder: they share the work folder and the data.

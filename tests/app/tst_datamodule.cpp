@@ -34,6 +34,15 @@ static int freePort()
     return s.serverPort();
 }
 
+// A stand-in for data/startdb.sh that never brings a server up.
+static void writeStartScript(const ProgramFolder &folder, const char *body)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("data"));
+    QFile script(folder.path() + QStringLiteral("data/startdb.sh"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(body);
+}
+
 void TestDataModule::probeSuccessConnectsWithTheSameSettings()
 {
     ProgramFolder folder;
@@ -58,11 +67,7 @@ void TestDataModule::nonNumericPortStopsBeforeAnyAttempt()
 void TestDataModule::serverThatNeverAnswersIsTriedExactlyAsConfigured()
 {
     ProgramFolder folder(freePort());
-    QDir(folder.path()).mkpath(QStringLiteral("data"));
-    QFile script(folder.path() + QStringLiteral("data/startdb.sh"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
-    script.close();
+    writeStartScript(folder, "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
 
     TDMOD dmod;
     dmod.waitAttempts = 4;
@@ -76,11 +81,7 @@ void TestDataModule::serverThatNeverAnswersIsTriedExactlyAsConfigured()
 void TestDataModule::failingStartScriptEndsTheWaitWithItsReason()
 {
     ProgramFolder folder(freePort());
-    QDir(folder.path()).mkpath(QStringLiteral("data"));
-    QFile script(folder.path() + QStringLiteral("data/startdb.sh"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho 'dbctl: data folder /x is not writable' >&2\nexit 1\n");
-    script.close();
+    writeStartScript(folder, "#!/bin/sh\necho 'dbctl: data folder /x is not writable' >&2\nexit 1\n");
 
     TDMOD dmod;
     dmod.waitAttempts = 30;
