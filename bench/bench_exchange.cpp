@@ -72,7 +72,11 @@ int main(int argc, char **argv)
         return 1;
     }
     say("export (DataInfo.XML, attachments, zip)", t.elapsed());
-    std::printf("package: %lld bytes\n", static_cast<long long>(QFileInfo(exporter.ExportedFile()).size()));
+    QByteArray document;
+    exporter.BuildDataInfo(iid, &document, &error);
+    std::printf("package: %lld bytes (DataInfo.XML %lld bytes)\n",
+                static_cast<long long>(QFileInfo(exporter.ExportedFile()).size()),
+                static_cast<long long>(document.size()));
 
     ClearUserTables();
     QDir(TRegistrationPackage::AttachFolder()).removeRecursively();
