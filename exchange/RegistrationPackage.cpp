@@ -377,6 +377,9 @@ static bool decodeDocument(const QByteArray &bytes, QString *text, QString *erro
         const QRegularExpressionMatch m = decl.match(QString::fromLatin1(bytes.left(200)));
         if (m.hasMatch())
             encoding = m.captured(1).toLatin1();
+        // Chinese desktops often name GB2312 and write GBK; GBK reads both.
+        if (encoding.compare("GB2312", Qt::CaseInsensitive) == 0)
+            encoding = "GBK";
     }
     QStringDecoder decoder(encoding.constData());
     if (!decoder.isValid()) {
