@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "MainForm.h"
 #include "ReferenceLoader.h"
+#include "RegistrationCli.h"
 #include "ShareCommon.h"
 
 #include <QApplication>
@@ -32,6 +33,22 @@ int main(int argc, char *argv[])
     // user's official CSV file; it runs without a window.
     if (argc > 1 && std::strcmp(argv[1], "load-reference") == 0)
         return ReferenceLoader::RunLoadCommand(argc, argv);
+
+    // Package commands run without a window (and without a display). They use the
+    // program folder, configuration and database of the program, and, like it, only
+    // one at a time per program folder: they share the work folder and the data.
+    if (IsRegistrationCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QLocale::setDefault(QLocale::c());
+        InitSystemInfo(DefaultAppPath());
+        QLockFile lock(instanceLockPath(SystemInfo().GetAppPath()));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            std::fputs("该程序已经启动 !\n", stderr);
+            return 1;
+        }
+        return RunRegistrationCommand(app.arguments());
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Solvanter"));
