@@ -241,7 +241,7 @@ bool TDMOD::SaveRegion(const QString &code, const QString &name)
     return ok;
 }
 
-void TDMOD::SaveWorkYear(const QString &year)
+bool TDMOD::SaveWorkYear(const QString &year)
 {
     const bool ok = hasSettingsRow()
         ? Exec(QStringLiteral("update initialization set tjnd=?"), {year})
@@ -250,6 +250,7 @@ void TDMOD::SaveWorkYear(const QString &year)
         WorkYear = year;
         emit settingsChanged();
     }
+    return ok;
 }
 
 void TDMOD::ClearSettings()
@@ -261,38 +262,59 @@ void TDMOD::ClearSettings()
 
 bool TDMOD::MarkRegistrationTable(const QString &iid, int position)
 {
-    if (position < 1 || position > 11)
-        return false;
-    while (CurrentRegStatus.size() < position)
-        CurrentRegStatus += QLatin1Char('0');
-    CurrentRegStatus[position - 1] = QLatin1Char('1');
-    // The character is replaced by the server in one statement. An empty or short
-    // stored status is first widened with "0", so the mark always lands at its position.
-    const QString widened = QStringLiteral(
-        "RPAD(COALESCE(NULLIF(reg_status,''),'0000000'), "
-        "GREATEST(CHAR_LENGTH(COALESCE(NULLIF(reg_status,''),'0000000')), %1), '0')").arg(position);
-    return Exec(QStringLiteral("update tb_dj_00 set reg_status = CONCAT(SUBSTR(%1 FROM 1 FOR %2), '1', "
-                               "SUBSTR(%1 FROM %3 FOR 11)) where iid = ?")
-                    .arg(widened).arg(position - 1).arg(position + 1),
-                {iid});
+    return MarkStatusTable(QStringLiteral("tb_dj_00"), QStringLiteral("reg_status"), QStringLiteral("0000000"),
+                           CurrentRegStatus, iid, position);
 }
 
 bool TDMOD::SetRegistrationStatus(const QString &iid, const QString &character, int position)
 {
-    if (position < 1 || position > 11 || character.size() != 1)
+    return SetStatusCharacter(QStringLiteral("tb_dj_00"), QStringLiteral("reg_status"), QStringLiteral("0000000"),
+                              iid, character, position);
+}
+
+bool TDMOD::MarkStatusTable(const QString &table, const QString &column, const QString &blank, QString &working,
+                            const QString &iid, int position)
+{
+    const TColumnInfo *info = Column(table, column);
+    const int width = info && info->width > 0 ? info->width : 11;
+    if (position < 1 || position > width)
         return false;
-    QSqlQuery q = Select(QStringLiteral("select reg_status from tb_dj_00 where iid=?"), {iid});
+    while (working.size() < position)
+        working += QLatin1Char('0');
+    working[position - 1] = QLatin1Char('1');
+    if (!info)
+        return false;
+    // The character is replaced by the server in one statement. An empty or short
+    // stored status is first widened with "0", so the mark always lands at its position.
+    const QString widened = QStringLiteral(
+        "RPAD(COALESCE(NULLIF(%1,''),'%2'), GREATEST(CHAR_LENGTH(COALESCE(NULLIF(%1,''),'%2')), %3), '0')")
+                                .arg(info->name, blank).arg(position);
+    return Exec(QStringLiteral("update `%1` set %2 = CONCAT(SUBSTR(%3 FROM 1 FOR %4), '1', "
+                               "SUBSTR(%3 FROM %5 FOR %6)) where iid = ?")
+                    .arg(table.toLower(), info->name, widened)
+                    .arg(position - 1).arg(position + 1).arg(width),
+                {iid});
+}
+
+bool TDMOD::SetStatusCharacter(const QString &table, const QString &column, const QString &blank,
+                               const QString &iid, const QString &character, int position)
+{
+    const TColumnInfo *info = Column(table, column);
+    const int width = info && info->width > 0 ? info->width : 11;
+    if (!info || position < 1 || position > width || character.size() != 1)
+        return false;
+    QSqlQuery q = Select(QStringLiteral("select %1 from `%2` where iid=?").arg(info->name, table.toLower()), {iid});
     if (!q.isActive())
         return false;
     if (!q.next())
         return true;
     QString status = q.value(0).toString();
     if (status.isEmpty())
-        status = QStringLiteral("0000000");
+        status = blank;
     while (status.size() < position)
         status += QLatin1Char('0');
     status[position - 1] = character.at(0);
-    return Exec(QStringLiteral("update tb_dj_00 set reg_status = ? where iid=?"), {status, iid});
+    return Exec(QStringLiteral("update `%1` set %2 = ? where iid=?").arg(table.toLower(), info->name), {status, iid});
 }
 
 void TDMOD::loadSchema()

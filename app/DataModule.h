@@ -65,12 +65,20 @@ public:
     // Settings row.
     void LoadSettings();
     bool SaveRegion(const QString &code, const QString &name);
-    void SaveWorkYear(const QString &year);
+    // False when the statement failed; WorkYear then keeps its value.
+    bool SaveWorkYear(const QString &year);
     void ClearSettings();
 
     // Registration status string.
     bool MarkRegistrationTable(const QString &iid, int position);
     bool SetRegistrationStatus(const QString &iid, const QString &character, int position);
+
+    // The same two operations on any status column: `working` is the in-memory copy,
+    // `blank` the value an empty stored status stands for.
+    bool MarkStatusTable(const QString &table, const QString &column, const QString &blank, QString &working,
+                         const QString &iid, int position);
+    bool SetStatusCharacter(const QString &table, const QString &column, const QString &blank,
+                            const QString &iid, const QString &character, int position);
 
     // Schema of the whp database, read once: the columns of a table (lower-case name)
     // in their order. Empty for an unknown table.

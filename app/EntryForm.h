@@ -171,6 +171,9 @@ public:
 
     virtual void ClearRecord();
     virtual void LoadRecord(const QString &iid);
+    // Starts a new record (the main window's "new" command); forms that start a
+    // registration or a report put their defaults in.
+    virtual void NewRecord() { ClearRecord(); setModified(false); }
     QString CheckRecord();
     const TFieldList *GetFieldList();
     void AddRecToList(const QString &name, const QString &kind, const QString &value);

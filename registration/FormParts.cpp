@@ -192,7 +192,7 @@ QLabel *MakeLabel(QWidget *parent, const QString &text)
 
 QGroupBox *MakeSection(QWidget *parent, const QString &title)
 {
-    // The look of a section comes from the program's style sheet (QGroupBox#section).
+    // The look of a section comes from the program's style sheet.
     auto *box = new QGroupBox(title, parent);
     box->setObjectName(QStringLiteral("section"));
     return box;

@@ -1,19 +1,67 @@
 #include "MainForm.h"
 #include "DataModule.h"
+#include "EntryForm.h"
+#include "QueryListModel.h"
+#include "RegionTree.h"
+#include "RegistrationTables.h"
+#include "ReportTables.h"
+#include "SettingsDialogs.h"
 #include "ShareCommon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TMain_Form *Main_Form = nullptr;
+
+// ---------------------------------------------------------------- registries
+
+static QHash<QString, TEntryFormFactory> &formFactories()
+{
+    static QHash<QString, TEntryFormFactory> factories;
+    return factories;
+}
+
+static QHash<QString, TCommandHandler> &commandHandlers()
+{
+    static QHash<QString, TCommandHandler> handlers;
+    return handlers;
+}
+
+void RegisterEntryForm(const QString &scrollBox, TEntryFormFactory factory)
+{
+    formFactories().insert(scrollBox, std::move(factory));
+}
+
+void RegisterCommand(const QString &name, TCommandHandler handler)
+{
+    commandHandlers().insert(name, std::move(handler));
+}
+
+// ---------------------------------------------------------------- pages
 
 static const struct {
     const char *name;
@@ -28,6 +76,10 @@ static const struct {
     {"ppr_sum_TabSheet", "汇总表"},
 };
 
+static const QString kApplicationBox = QStringLiteral("ScrollBox_1");
+static const QString kCoverBox = QStringLiteral("ScrollBox1");
+static const QString kAllYears = QStringLiteral("全部");
+
 void LoadStyleSheet()
 {
     QFile f(SystemInfo().GetAppPath() + QStringLiteral("res/style.qss"));
@@ -35,29 +87,119 @@ void LoadStyleSheet()
         qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
 }
 
+// The pictures beside the two workflow buttons of the start page.
+static QPixmap startPicture(bool report)
+{
+    const int s = 112;
+    QPixmap pm(s, s);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(0x2f, 0x6d, 0xb5), pale(0xdd, 0xe7, 0xf5), green(0x3a, 0x8f, 0x5c);
+    p.setPen(Qt::NoPen);
+    p.setBrush(pale);
+    p.drawEllipse(QRectF(4, 4, s - 8, s - 8));
+    if (!report) {
+        // A form on a clipboard with a tick.
+        p.setBrush(blue);
+        p.drawRoundedRect(QRectF(30, 22, 52, 70), 6, 6);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(36, 30, 40, 56));
+        p.setBrush(blue.darker(120));
+        p.drawRoundedRect(QRectF(44, 16, 24, 12), 4, 4);
+        p.setPen(QPen(QColor(0x9f, 0xb4, 0xd3), 3, Qt::SolidLine, Qt::RoundCap));
+        for (int y : {42, 52, 62})
+            p.drawLine(QPointF(42, y), QPointF(70, y));
+        p.setPen(QPen(green, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(58, 76), QPointF(66, 84), QPointF(84, 64)}));
+    } else {
+        // Bars of a release-and-transfer summary with an arrow.
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(24, 24, 64, 64), 6, 6);
+        const qreal heights[] = {18, 30, 24, 40};
+        for (int i = 0; i < 4; ++i) {
+            p.setBrush(i == 3 ? green : blue);
+            p.drawRect(QRectF(32 + i * 13, 80 - heights[i], 9, heights[i]));
+        }
+        p.setPen(QPen(QColor(0xc0, 0x6a, 0x1f), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(32, 52), QPointF(48, 40), QPointF(60, 46), QPointF(80, 30)}));
+        p.drawPolyline(QPolygonF({QPointF(72, 30), QPointF(80, 30), QPointF(80, 38)}));
+    }
+    p.end();
+    return pm;
+}
+
+static QIcon standardIcon(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardIcon(which);
+}
+
+static QComboBox *yearBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setToolTip(QStringLiteral("填报年度"));
+    box->addItem(kAllYears);
+    box->addItems(YearItems(2013, 2020));
+    box->setMinimumWidth(100);
+    return box;
+}
+
+static QToolBar *toolBar(const QString &name, QWidget *parent)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(22, 22));
+    bar->setMovable(false);
+    return bar;
+}
+
+// ---------------------------------------------------------------- window
+
 TMain_Form::TMain_Form(QWidget *parent)
     : QMainWindow(parent)
 {
     Main_Form = this;
+    static const bool registered = (RegisterProgramForms(), true);
+    Q_UNUSED(registered);
     setObjectName(QStringLiteral("Main_Form"));
     setWindowTitle(QApplication::applicationDisplayName());
     LoadStyleSheet();
 
     m_topPage = new QStackedWidget(this);
     m_topPage->setObjectName(QStringLiteral("Top_Page"));
+    m_switching = true; // building the pages changes tabs; nothing is loaded for that
     for (const auto &p : kPages) {
-        QWidget *page = QString::fromLatin1(p.name) == QLatin1String("home_Sheet") ? buildStartPage() : new QWidget;
-        page->setObjectName(QString::fromLatin1(p.name));
+        const QString name = QString::fromLatin1(p.name);
+        QWidget *page = nullptr;
+        if (name == QLatin1String("home_Sheet"))
+            page = buildStartPage();
+        else if (name == QLatin1String("Home_TabSheet"))
+            page = buildRegistrationListPage();
+        else if (name == QLatin1String("input_TabSheet"))
+            page = buildRegistrationInputPage();
+        else if (name == QLatin1String("ppr_homeSheet"))
+            page = buildReportListPage();
+        else if (name == QLatin1String("ppr_input_Sheet"))
+            page = buildReportInputPage();
+        else
+            page = new QWidget;
+        page->setObjectName(name);
         page->setWindowTitle(QString::fromUtf8(p.caption));
         m_topPage->addWidget(page);
     }
+    m_switching = false;
     setCentralWidget(m_topPage);
 
     m_yearPanel = new QLabel(this);
+    m_yearPanel->setObjectName(QStringLiteral("year_Panel"));
     m_yearPanel->setFixedWidth(250);
     m_regionPanel = new QLabel(this);
+    m_regionPanel->setObjectName(QStringLiteral("region_Panel"));
     m_regionPanel->setFixedWidth(400);
     m_userPanel = new QLabel(QStringLiteral("企业用户"), this);
+    m_userPanel->setObjectName(QStringLiteral("user_Panel"));
     m_userPanel->setFixedWidth(150);
     statusBar()->addWidget(m_yearPanel);
     statusBar()->addWidget(m_regionPanel);
@@ -78,22 +220,103 @@ TMain_Form::~TMain_Form()
         Main_Form = nullptr;
 }
 
+QAction *TMain_Form::command(const QString &name, const QString &caption, const QIcon &icon,
+                             const std::function<void()> &run)
+{
+    auto *action = new QAction(icon, caption, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, run);
+    return action;
+}
+
+QAction *TMain_Form::registeredCommand(const QString &name, const QString &caption, const QIcon &icon)
+{
+    const TCommandHandler handler = commandHandlers().value(name);
+    QAction *action = command(name, caption, icon, [this, handler] {
+        if (handler)
+            handler(this);
+    });
+    // A command whose subsystem is not part of this build is not offered.
+    action->setVisible(bool(handler));
+    return action;
+}
+
+// ---------------------------------------------------------------- start page
+
 QWidget *TMain_Form::buildStartPage()
 {
     auto *page = new QWidget;
+    page->installEventFilter(this);
     m_startPanel = new QWidget(page);
     m_startPanel->setObjectName(QStringLiteral("start_Panel"));
+    m_startPanel->setAttribute(Qt::WA_StyledBackground, true);
     auto *layout = new QVBoxLayout(m_startPanel);
+    layout->setContentsMargins(40, 28, 40, 28);
+    layout->setSpacing(18);
+
     auto *title = new QLabel(QApplication::applicationDisplayName(), m_startPanel);
     title->setObjectName(QStringLiteral("start_Title"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(36);
+    const struct {
+        const char *button, *picture, *caption;
+        bool report;
+        void (TMain_Form::*run)();
+    } workflows[] = {
+        {"id_in_Btn", "id_in_Pic", "企业申请登记", false, &TMain_Form::EnterRegistration},
+        {"PPR_btn", "PPR_Pic", "填报报告表", true, &TMain_Form::EnterReport},
+    };
+    for (const auto &w : workflows) {
+        auto *card = new QVBoxLayout;
+        card->setSpacing(6);
+        auto *picture = new QToolButton(m_startPanel);
+        picture->setObjectName(QString::fromLatin1(w.picture));
+        picture->setIcon(QIcon(startPicture(w.report)));
+        picture->setIconSize(QSize(112, 112));
+        picture->setAutoRaise(true);
+        picture->setCursor(Qt::PointingHandCursor);
+        auto *button = new QPushButton(QString::fromUtf8(w.caption), m_startPanel);
+        button->setObjectName(QString::fromLatin1(w.button));
+        button->setMinimumWidth(190);
+        const auto run = w.run;
+        connect(picture, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
+        connect(button, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
+        card->addWidget(picture, 0, Qt::AlignHCenter);
+        card->addWidget(button, 0, Qt::AlignHCenter);
+        cards->addLayout(card);
+    }
+    layout->addLayout(cards);
+
+    auto *settings = new QHBoxLayout;
+    settings->setSpacing(12);
+    const struct {
+        const char *name, *caption;
+        void (TMain_Form::*run)();
+    } buttons[] = {
+        {"sBitBtn3", "设置使用年度", &TMain_Form::SetWorkYear},
+        {"sBitBtn2", "设置地区信息", &TMain_Form::SetWorkRegion},
+    };
+    settings->addStretch();
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), m_startPanel);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setProperty("secondary", true);
+        const auto run = b.run;
+        connect(button, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
+        settings->addWidget(button);
+    }
     auto *quit = new QPushButton(QStringLiteral("退出系统"), m_startPanel);
     quit->setObjectName(QStringLiteral("close_sys_Btn"));
+    quit->setProperty("secondary", true);
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    layout->addWidget(quit);
+    settings->addWidget(quit);
+    settings->addStretch();
+    layout->addLayout(settings);
     m_startPanel->adjustSize();
+    m_startPanel->setFixedSize(m_startPanel->sizeHint());
     return page;
 }
 
@@ -112,12 +335,782 @@ void TMain_Form::resizeEvent(QResizeEvent *event)
     placeStartPanel();
 }
 
+void TMain_Form::SetWorkYear()
+{
+    Tini_year_Form dialog(this);
+    if (dialog.exec() == SettingsChanged)
+        WriteStatusBar();
+}
+
+void TMain_Form::SetWorkRegion()
+{
+    Tinit_dq_Form dialog(this);
+    if (dialog.exec() == SettingsChanged)
+        WriteStatusBar();
+}
+
+void TMain_Form::EnterRegistration()
+{
+    if (!ReadinessCheck())
+        return;
+    showPage(HomeList);
+    RefreshRegistrationList();
+}
+
+void TMain_Form::EnterReport()
+{
+    if (!ReadinessCheck())
+        return;
+    showPage(ReportList);
+    if (m_pprTree->topLevelItemCount() > 0)
+        return;
+    switching([this] {
+        BuildRegionTree(m_pprTree, DMOD->WorkRegionCode);
+        m_queryYear->setCurrentIndex(m_queryYear->findText(DMOD->WorkYear));
+    });
+    RefreshReportList();
+}
+
+// ---------------------------------------------------------------- list pages
+
+QWidget *TMain_Form::buildRegistrationListPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 6, 8, 6);
+
+    QToolBar *bar = toolBar(QStringLiteral("dj_list_ToolBar"), page);
+    bar->addAction(command(QStringLiteral("sSpeedButton6"), QStringLiteral("登记申请"),
+                           standardIcon(QStyle::SP_FileIcon), [this] { NewRegistration(); }));
+    bar->addAction(registeredCommand(QStringLiteral("sSpeedButton7"), QStringLiteral("数据导出"),
+                                     standardIcon(QStyle::SP_DialogSaveButton)));
+    bar->addAction(registeredCommand(QStringLiteral("sSpeedButton8"), QStringLiteral("数据导入"),
+                                     standardIcon(QStyle::SP_DialogOpenButton)));
+    bar->addAction(registeredCommand(QStringLiteral("sSpeedButton15"), QStringLiteral("数据备份"),
+                                     standardIcon(QStyle::SP_DriveHDIcon)));
+    bar->addAction(registeredCommand(QStringLiteral("sSpeedButton10"), QStringLiteral("数据交换说明"),
+                                     standardIcon(QStyle::SP_MessageBoxInformation)));
+    bar->addSeparator();
+    bar->addAction(command(QStringLiteral("sSpeedButton11"), QStringLiteral("返回系统入口"),
+                           standardIcon(QStyle::SP_ArrowBack), [this] { showPage(Start); }));
+    layout->addWidget(bar);
+
+    auto *panel = new QGroupBox(QStringLiteral("登记企业信息清单"), page);
+    panel->setObjectName(QStringLiteral("unitlist_Panel"));
+    auto *panelLayout = new QVBoxLayout(panel);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("填报年度"), panel));
+    m_djYear = yearBox(QStringLiteral("dj_year_com"), panel);
+    connect(m_djYear, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_switching)
+            RefreshRegistrationList();
+    });
+    row->addWidget(m_djYear);
+    QToolBar *listBar = toolBar(QStringLiteral("dj_grid_ToolBar"), panel);
+    listBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    listBar->addAction(command(QStringLiteral("sSpeedButton9"), QStringLiteral("刷新"),
+                               standardIcon(QStyle::SP_BrowserReload), [this] { RefreshRegistrationList(); }));
+    listBar->addAction(command(QStringLiteral("sSpeedButton12"), QStringLiteral("编辑"),
+                               standardIcon(QStyle::SP_FileDialogDetailedView), [this] { EditListedRegistration(); }));
+    listBar->addAction(command(QStringLiteral("sSpeedButton13"), QStringLiteral("删除"),
+                               standardIcon(QStyle::SP_TrashIcon), [this] { DeleteListedRegistration(); }));
+    listBar->addAction(command(QStringLiteral("sSpeedButton24"), QStringLiteral("返回主页"),
+                               standardIcon(QStyle::SP_ArrowBack), [this] { showPage(Start); }));
+    row->addWidget(listBar);
+    row->addStretch();
+    panelLayout->addLayout(row);
+
+    m_regModel = new TQueryListModel({{QStringLiteral("djlx"), QStringLiteral("登记类型"), 90},
+                                      {QStringLiteral("reg_year"), QStringLiteral("登记年度"), 80},
+                                      {QStringLiteral("zzjgdm"), QStringLiteral("组织机构代码"), 120},
+                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 260, false, true},
+                                      {QStringLiteral("wxhxphd_sc"), QStringLiteral("危险化学品活动-生产"), 135},
+                                      {QStringLiteral("wxhxphd_sy"), QStringLiteral("危险化学品活动-使用"), 135},
+                                      {QStringLiteral("wxhxplx_zd"), QStringLiteral("危险化学品类型-重点"), 170},
+                                      {QStringLiteral("wxhxplx_qt"), QStringLiteral("危险化学品类型-其他"), 135},
+                                      {QStringLiteral("reg_status"), QStringLiteral("填报状态"), 80, true},
+                                      {QStringLiteral("iid"), QStringLiteral("iid"), 120, true}},
+                                     this);
+    m_regView = new QTableView(panel);
+    m_regView->setObjectName(QStringLiteral("unitlist_Grid"));
+    m_regModel->setUpView(m_regView);
+    connect(m_regView, &QTableView::doubleClicked, this, [this] { EditListedRegistration(); });
+    panelLayout->addWidget(m_regView, 1);
+    layout->addWidget(panel, 1);
+    return page;
+}
+
+QWidget *TMain_Form::buildReportListPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 6, 8, 6);
+
+    QToolBar *bar = toolBar(QStringLiteral("ppr_ToolBar"), page);
+    bar->addAction(command(QStringLiteral("ppr_tools_add_Act"), QStringLiteral("新增"),
+                           standardIcon(QStyle::SP_FileIcon), [this] { NewReport(); }));
+    bar->addAction(command(QStringLiteral("ppr_tools_view_Act"), QStringLiteral("查看"),
+                           standardIcon(QStyle::SP_FileDialogDetailedView), [this] { ViewListedReport(); }));
+    bar->addAction(command(QStringLiteral("ppr_tools_refresh_Act"), QStringLiteral("刷新"),
+                           standardIcon(QStyle::SP_BrowserReload), [this] { RefreshReportList(); }));
+    bar->addAction(command(QStringLiteral("ppt_tools_del_Act"), QStringLiteral("删除"),
+                           standardIcon(QStyle::SP_TrashIcon), [this] { DeleteListedReport(); }));
+    bar->addSeparator();
+    bar->addAction(registeredCommand(QStringLiteral("ppr_tools_sum_Act"), QStringLiteral("汇总表"),
+                                     standardIcon(QStyle::SP_FileDialogListView)));
+    bar->addAction(registeredCommand(QStringLiteral("ppr_tools_export_Act"), QStringLiteral("导出"),
+                                     standardIcon(QStyle::SP_DialogSaveButton)));
+    bar->addAction(registeredCommand(QStringLiteral("ppr_tools_import_Act"), QStringLiteral("导入"),
+                                     standardIcon(QStyle::SP_DialogOpenButton)));
+    bar->addSeparator();
+    bar->addAction(command(QStringLiteral("ppr_tools_home_Act"), QStringLiteral("返回主页"),
+                           standardIcon(QStyle::SP_ArrowBack), [this] { showPage(Start); }));
+    layout->addWidget(bar);
+
+    auto *split = new QSplitter(Qt::Horizontal, page);
+    split->setObjectName(QStringLiteral("ppr_Splitter"));
+    m_pprTree = new QTreeWidget(split);
+    m_pprTree->setObjectName(QStringLiteral("PPR_unit_Tree"));
+    m_pprTree->setHeaderHidden(true);
+    m_pprTree->setMinimumWidth(200);
+    connect(m_pprTree, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!m_switching)
+            RefreshReportList();
+    });
+
+    auto *right = new QGroupBox(QStringLiteral("企业列表"), split);
+    right->setObjectName(QStringLiteral("ppr_unitlist_Panel"));
+    auto *rightLayout = new QVBoxLayout(right);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("填报年度"), right));
+    m_queryYear = yearBox(QStringLiteral("query_year"), right);
+    connect(m_queryYear, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_switching)
+            RefreshReportList();
+    });
+    row->addWidget(m_queryYear);
+    row->addStretch();
+    rightLayout->addLayout(row);
+    m_pprModel = new TQueryListModel({{QStringLiteral("tb_year"), QStringLiteral("填报年度"), 80},
+                                      {QStringLiteral("qymc"), QStringLiteral("企业名称"), 240, false, true},
+                                      {QStringLiteral("zzjgdm"), QStringLiteral("组织机构代码"), 120},
+                                      {QStringLiteral("dbr"), QStringLiteral("法定代表人"), 100},
+                                      {QStringLiteral("reg_code"), QStringLiteral("登记证号"), 130},
+                                      {QStringLiteral("sheng"), QStringLiteral("省"), 90},
+                                      {QStringLiteral("shi"), QStringLiteral("市"), 90},
+                                      {QStringLiteral("xian"), QStringLiteral("县"), 90},
+                                      {QStringLiteral("iid"), QStringLiteral("iid"), 120, true}},
+                                     this);
+    m_pprView = new QTableView(right);
+    m_pprView->setObjectName(QStringLiteral("ppr_unitlist_Grid"));
+    m_pprModel->setUpView(m_pprView);
+    connect(m_pprView, &QTableView::doubleClicked, this, [this] { ViewListedReport(); });
+    rightLayout->addWidget(m_pprView, 1);
+    split->addWidget(m_pprTree);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 1000});
+    layout->addWidget(split, 1);
+    return page;
+}
+
+QString TMain_Form::listedId(QTableView *view, TQueryListModel *model) const
+{
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? model->text(current.row(), QStringLiteral("iid")) : QString();
+}
+
+// Loads a list and puts the cursor on its first row, as a data grid does.
+static void loadList(TQueryListModel *model, QTableView *view, QSqlQuery query)
+{
+    if (!query.isActive()) {
+        model->clear();
+        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"));
+        return;
+    }
+    model->load(query);
+    if (model->rowCount() > 0)
+        view->setCurrentIndex(model->index(0, 0));
+}
+
+void TMain_Form::RefreshRegistrationList()
+{
+    const QString year = m_djYear->currentIndex() > 0 ? m_djYear->currentText() : QString();
+    loadList(m_regModel, m_regView, RegistrationListQuery(year));
+}
+
+void TMain_Form::RefreshReportList()
+{
+    const TStateNode *node = StateNode(m_pprTree->currentItem());
+    const QString region = node ? node->code : (DMOD ? DMOD->WorkRegionCode : QString());
+    const QString year = m_queryYear->currentIndex() > 0 ? m_queryYear->currentText() : QString();
+    loadList(m_pprModel, m_pprView, ReportListQuery(region, year));
+}
+
+void TMain_Form::EditListedRegistration()
+{
+    const QString iid = listedId(m_regView, m_regModel);
+    if (iid.isEmpty())
+        return;
+    showPage(Input);
+    OpenRegistration(iid);
+}
+
+bool TMain_Form::confirmDelete(const QString &iid, const QString &question, bool (*cascade)(const QString &))
+{
+    if (iid.isEmpty() || !Share().AskOkCancel(question, QStringLiteral("提示"), this))
+        return false;
+    if (!cascade(iid)) {
+        Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
+        return false;
+    }
+    return true;
+}
+
+void TMain_Form::DeleteListedRegistration()
+{
+    if (!confirmDelete(listedId(m_regView, m_regModel), QStringLiteral("是否要删除该单位？"), DeleteRegistration))
+        return;
+    Share().InfoBox(QStringLiteral("删除数据成功！"), QStringLiteral("提示"), this);
+    RefreshRegistrationList();
+}
+
+void TMain_Form::ViewListedReport()
+{
+    const QString iid = listedId(m_pprView, m_pprModel);
+    if (!iid.isEmpty())
+        OpenReport(iid);
+}
+
+void TMain_Form::DeleteListedReport()
+{
+    if (!confirmDelete(listedId(m_pprView, m_pprModel), QStringLiteral("是否要删除该单位？"), DeleteReport))
+        return;
+    Share().InfoBox(QStringLiteral("数据删除成功！"), QStringLiteral("提示"), this);
+    RefreshReportList();
+}
+
+// ---------------------------------------------------------------- data-entry pages
+
+TMain_Form::FormSlot &TMain_Form::addSlot(QTabWidget *control, const QString &pageName, const QString &caption,
+                                          const QString &scrollBox, bool readOnly)
+{
+    auto *page = new QWidget;
+    page->setObjectName(pageName);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QScrollArea(page);
+    box->setObjectName(scrollBox);
+    box->setWidgetResizable(true);
+    box->setFrameShape(QFrame::NoFrame);
+    box->viewport()->installEventFilter(this);
+    layout->addWidget(box);
+    control->addTab(page, caption);
+
+    auto slot = std::make_unique<FormSlot>();
+    slot->scrollBox = scrollBox;
+    slot->page = page;
+    slot->box = box;
+    slot->readOnly = readOnly;
+    slot->firstOfControl = control->count() == 1;
+    m_slots.push_back(std::move(slot));
+    return *m_slots.back();
+}
+
+QTabWidget *TMain_Form::addSubControl(QTabWidget *control, const QString &pageName, const QString &caption,
+                                      const QString &subName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(pageName);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    auto *sub = new QTabWidget(page);
+    sub->setObjectName(subName);
+    sub->setDocumentMode(true);
+    layout->addWidget(sub);
+    control->addTab(page, caption);
+    connect(sub, &QTabWidget::currentChanged, this, [this, sub] { registrationPageChanged(sub); });
+    return sub;
+}
+
+QWidget *TMain_Form::buildRegistrationInputPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 6, 8, 6);
+    QToolBar *bar = toolBar(QStringLiteral("dj_CoolBar"), page);
+    bar->addAction(command(QStringLiteral("sSpeedButton3"), QStringLiteral("新增企业"),
+                           standardIcon(QStyle::SP_FileIcon), [this] { NewRegistration(); }));
+    m_djSave = command(QStringLiteral("dj_save_btn"), QStringLiteral("保存当前\n报表"),
+                       standardIcon(QStyle::SP_DialogSaveButton), [this] { SaveRegistrationPage(); });
+    m_djSave->setEnabled(false);
+    bar->addAction(m_djSave);
+    bar->addAction(command(QStringLiteral("sSpeedButton2"), QStringLiteral("删除本企业\n报表"),
+                           standardIcon(QStyle::SP_TrashIcon), [this] { DeleteOpenRegistration(); }));
+    bar->addAction(command(QStringLiteral("sSpeedButton4"), QStringLiteral("打印当前\n报表"),
+                           standardIcon(QStyle::SP_FileDialogContentsView), [this] { PrintRegistrationPage(); }));
+    bar->addSeparator();
+    bar->addAction(command(QStringLiteral("sBitBtn1"), QStringLiteral("返回主页"), standardIcon(QStyle::SP_ArrowBack),
+                           [this] {
+                               showPage(HomeList);
+                               RefreshRegistrationList();
+                           }));
+    layout->addWidget(bar);
+
+    m_tablePageC = new QTabWidget(page);
+    m_tablePageC->setObjectName(QStringLiteral("table_pageC"));
+    addSlot(m_tablePageC, QStringLiteral("sq_Tab"), QStringLiteral("登记申请表"), QStringLiteral("ScrollBox_1"));
+    QTabWidget *t1 = addSubControl(m_tablePageC, QStringLiteral("tab1_TabSheet"), QStringLiteral("表一  企业基本情况"),
+                                   QStringLiteral("table_1_tab"));
+    addSlot(t1, QStringLiteral("Tab_11"), QStringLiteral("第一部分  企业基本信息"), QStringLiteral("ScrollBox_2"));
+    addSlot(t1, QStringLiteral("Tab_12"), QStringLiteral("第二部分 环境管理情况"), QStringLiteral("ScrollBox_3"));
+    addSlot(t1, QStringLiteral("Tab_13"), QStringLiteral("第三部分 周边水和大气环境保护目标信息"),
+            QStringLiteral("ScrollBox_4"));
+    addSlot(t1, QStringLiteral("tab_14"), QStringLiteral("第四部分  法律法规遵守情况"), QStringLiteral("ScrollBox_5"));
+    QTabWidget *t3 = addSubControl(m_tablePageC, QStringLiteral("tab3_TabSheet"),
+                                   QStringLiteral("表三 涉及危险化学品的生产线信息"), QStringLiteral("scx_Page5"));
+    addSlot(t3, QStringLiteral("Tab_22"), QStringLiteral("涉及危险化学品的生产线信息"), QStringLiteral("ScrollBox_7"));
+    addSlot(t3, QStringLiteral("Tab_21"), QStringLiteral("表二  涉及危险化学品的生产线基本情况"),
+            QStringLiteral("ScrollBox_6"), true);
+    QTabWidget *t5 = addSubControl(m_tablePageC, QStringLiteral("tab5_TabSheet"), QStringLiteral("表五  危险化学品信息"),
+                                   QStringLiteral("wh_page5"));
+    addSlot(t5, QStringLiteral("Tab_51"), QStringLiteral("表五  危险化学品信息"), QStringLiteral("ScrollBox_9"));
+    addSlot(t5, QStringLiteral("Tab_52"), QStringLiteral("表四  生产使用的危险化学品基本情况"),
+            QStringLiteral("ScrollBox_8"), true);
+    addSlot(t5, QStringLiteral("Tab_53"), QStringLiteral("表六  危险化学品基本信息汇总"), QStringLiteral("ScrollBox_10"),
+            true);
+    addSlot(m_tablePageC, QStringLiteral("tab7_TabSheet"), QStringLiteral("表七  污染防治及特征化学污染物排放情况"),
+            QStringLiteral("ScrollBox_11"));
+    connect(m_tablePageC, &QTabWidget::currentChanged, this, [this] { registrationPageChanged(m_tablePageC); });
+    layout->addWidget(m_tablePageC, 1);
+    return page;
+}
+
+QWidget *TMain_Form::buildReportInputPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 6, 8, 6);
+    QToolBar *bar = toolBar(QStringLiteral("sPanel7"), page);
+    bar->addAction(command(QStringLiteral("PPR_Add_Act"), QStringLiteral("新建"), standardIcon(QStyle::SP_FileIcon),
+                           [this] { AddReportCommand(); }));
+    m_pprSave = command(QStringLiteral("PPR_SAVE_act"), QStringLiteral("保存"),
+                        standardIcon(QStyle::SP_DialogSaveButton), [this] { SaveReportPage(); });
+    m_pprSave->setEnabled(false);
+    bar->addAction(m_pprSave);
+    bar->addAction(command(QStringLiteral("PPR_del_act"), QStringLiteral("删除该企业\n报告表"),
+                           standardIcon(QStyle::SP_TrashIcon), [this] { DeleteOpenReport(); }));
+    bar->addAction(command(QStringLiteral("PPR_print_Act"), QStringLiteral("打印"),
+                           standardIcon(QStyle::SP_FileDialogContentsView), [this] { PrintReportPage(); }));
+    bar->addSeparator();
+    bar->addAction(command(QStringLiteral("PPR_back_Act"), QStringLiteral("返回\n企业列表"),
+                           standardIcon(QStyle::SP_ArrowBack), [this] { BackToReportList(); }));
+    layout->addWidget(bar);
+
+    m_pprPageTab = new QTabWidget(page);
+    m_pprPageTab->setObjectName(QStringLiteral("ppr_pageTab"));
+    addSlot(m_pprPageTab, QStringLiteral("fm_Tab_sheet"), QStringLiteral("报告表封面"), QStringLiteral("ScrollBox1"));
+    addSlot(m_pprPageTab, QStringLiteral("jbxx_Tab_sheet"), QStringLiteral("表一 企业基本情况"),
+            QStringLiteral("ScrollBox2"));
+    addSlot(m_pprPageTab, QStringLiteral("zy_TabSheet"), QStringLiteral("表二 释放与转移情况"),
+            QStringLiteral("ScrollBox3"));
+    addSlot(m_pprPageTab, QStringLiteral("js_TabSheet"), QStringLiteral("表三 释放与转移量汇总"),
+            QStringLiteral("ScrollBox4"), true);
+    connect(m_pprPageTab, &QTabWidget::currentChanged, this, &TMain_Form::reportPageChanged);
+    layout->addWidget(m_pprPageTab, 1);
+    return page;
+}
+
+TMain_Form::FormSlot *TMain_Form::slotOf(const QString &scrollBox)
+{
+    for (auto &s : m_slots)
+        if (s->scrollBox == scrollBox)
+            return s.get();
+    return nullptr;
+}
+
+TMain_Form::FormSlot *TMain_Form::slotOfPage(QWidget *page)
+{
+    for (auto &s : m_slots)
+        if (s->page == page)
+            return s.get();
+    return nullptr;
+}
+
+TEntryForm *TMain_Form::entryForm(const QString &scrollBox) const
+{
+    for (const auto &s : m_slots)
+        if (s->scrollBox == scrollBox)
+            return s->form;
+    return nullptr;
+}
+
+TEntryForm *TMain_Form::ensureForm(const QString &scrollBox)
+{
+    FormSlot *slot = slotOf(scrollBox);
+    if (!slot)
+        return nullptr;
+    if (slot->form)
+        return slot->form;
+    const TEntryFormFactory factory = formFactories().value(scrollBox);
+    if (!factory)
+        return nullptr;
+    TEntryForm *form = factory(slot->box);
+    if (!form)
+        return nullptr;
+    slot->form = form;
+    slot->box->setWidget(form);
+    slot->mark = true;
+    form->show();
+    connect(form, &TEntryForm::modifiedChanged, this, &TMain_Form::updateSaveButtons);
+    connect(form, &TEntryForm::saved, this, [this, form](bool draft) { formSaved(form, draft); });
+    return form;
+}
+
+void TMain_Form::loadSlot(const QString &scrollBox, const QString &iid)
+{
+    if (TEntryForm *form = ensureForm(scrollBox))
+        form->LoadRecord(iid);
+}
+
+void TMain_Form::startRecord(const QString &scrollBox, const QString &iid)
+{
+    TEntryForm *form = ensureForm(scrollBox);
+    if (!form)
+        return;
+    form->setRegionCode(DMOD->WorkRegionCode);
+    form->setIid(iid);
+    if (iid.isEmpty())
+        form->NewRecord();
+    else
+        form->LoadRecord(iid);
+}
+
+QString TMain_Form::registrationId() const
+{
+    const TEntryForm *form = entryForm(kApplicationBox);
+    return form ? form->iid() : QString();
+}
+
+QString TMain_Form::reportId() const
+{
+    const TEntryForm *form = entryForm(kCoverBox);
+    return form ? form->iid() : QString();
+}
+
+void TMain_Form::switching(const std::function<void()> &fn)
+{
+    // The window's own page changes must not look like the user's: the flag is
+    // cleared again however fn ends.
+    const bool was = m_switching;
+    m_switching = true;
+    struct Reset {
+        bool &flag;
+        bool value;
+        ~Reset() { flag = value; }
+    } reset{m_switching, was};
+    fn();
+}
+
+void TMain_Form::clearMarks()
+{
+    for (auto &s : m_slots)
+        if (!s->firstOfControl)
+            s->mark = false;
+}
+
+void TMain_Form::offerOnlyFirstPage(QTabWidget *control)
+{
+    control->setCurrentIndex(0);
+    for (int i = 1; i < control->count(); ++i)
+        control->setTabVisible(i, false);
+}
+
+void TMain_Form::showAllTabs(QTabWidget *control)
+{
+    for (int i = 0; i < control->count(); ++i)
+        control->setTabVisible(i, true);
+}
+
+void TMain_Form::scrollToTop(QWidget *page)
+{
+    if (FormSlot *slot = slotOfPage(page))
+        slot->box->verticalScrollBar()->setValue(0);
+}
+
+void TMain_Form::openAllRegistrationPages()
+{
+    if (FormSlot *slot = slotOf(kApplicationBox))
+        slot->mark = true;
+    showAllTabs(m_tablePageC);
+}
+
+const TMain_Form::FormSlot *TMain_Form::activeRegistrationSlot() const
+{
+    QWidget *page = m_tablePageC->currentWidget();
+    if (auto *sub = page ? page->findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+        page = sub->currentWidget();
+    for (const auto &s : m_slots)
+        if (s->page == page)
+            return s.get();
+    return nullptr;
+}
+
+TEntryForm *TMain_Form::activeRegistrationForm() const
+{
+    const FormSlot *slot = activeRegistrationSlot();
+    return slot ? slot->form.data() : nullptr;
+}
+
+TEntryForm *TMain_Form::activeReportForm() const
+{
+    const int index = m_pprPageTab->currentIndex();
+    static const char *boxes[] = {"ScrollBox1", "ScrollBox2", "ScrollBox3", "ScrollBox4"};
+    return index >= 0 && index < 4 ? entryForm(QLatin1String(boxes[index])) : nullptr;
+}
+
+// What each registration page loads when the user turns to it.
+void TMain_Form::registrationPageChanged(QTabWidget *control)
+{
+    if (m_switching) {
+        updateSaveButtons();
+        return;
+    }
+    QWidget *page = control->currentWidget();
+    if (!page)
+        return;
+    const QString name = page->objectName();
+    const QString iid = registrationId();
+    if (control == m_tablePageC) {
+        // The top pages with sub-pages carry no mark: their first form is always reloaded.
+        static const QHash<QString, QString> firstForms = {{QStringLiteral("tab1_TabSheet"), QStringLiteral("ScrollBox_2")},
+                                                           {QStringLiteral("tab3_TabSheet"), QStringLiteral("ScrollBox_7")},
+                                                           {QStringLiteral("tab5_TabSheet"), QStringLiteral("ScrollBox_9")}};
+        if (firstForms.contains(name)) {
+            loadSlot(firstForms.value(name), iid);
+            auto *sub = page->findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            scrollToTop(sub ? sub->currentWidget() : nullptr);
+        } else if (FormSlot *slot = slotOfPage(page)) {
+            if (!slot->mark && slot->scrollBox != kApplicationBox)
+                loadSlot(slot->scrollBox, iid);
+            scrollToTop(page);
+        }
+    } else if (FormSlot *slot = slotOfPage(page)) {
+        // Coming back to the first part of table one reloads nothing.
+        if (!slot->mark && slot->scrollBox != QLatin1String("ScrollBox_2"))
+            loadSlot(slot->scrollBox, iid);
+        if (control->objectName() != QLatin1String("wh_page5"))
+            scrollToTop(page);
+    }
+    updateSaveButtons();
+}
+
+void TMain_Form::reportPageChanged(int index)
+{
+    if (!m_switching && index >= 1 && index <= 3) {
+        static const char *boxes[] = {"ScrollBox1", "ScrollBox2", "ScrollBox3", "ScrollBox4"};
+        loadSlot(QLatin1String(boxes[index]), reportId());
+    }
+    updateSaveButtons();
+}
+
+void TMain_Form::updateSaveButtons()
+{
+    if (!m_djSave || !m_pprSave || !m_tablePageC || !m_pprPageTab)
+        return;
+    const FormSlot *slot = activeRegistrationSlot();
+    // On the read-only pages the button keeps its state.
+    if (slot && !slot->readOnly)
+        m_djSave->setEnabled(slot->form && slot->form->Modified());
+    const TEntryForm *report = activeReportForm();
+    m_pprSave->setEnabled(m_pprPageTab->currentIndex() != 3 && report && report->Modified());
+}
+
+void TMain_Form::formSaved(TEntryForm *form, bool draft)
+{
+    if (draft)
+        return;
+    if (form == entryForm(kApplicationBox)) {
+        RegistrationSaved(form->iid(), form->regionCode());
+    } else if (form == entryForm(kCoverBox) && m_reportIsNew) {
+        m_reportIsNew = false;
+        ReportCoverSaved(form->iid(), form->regionCode());
+    }
+}
+
+// ---------------------------------------------------------------- registration workflow
+
+void TMain_Form::NewRegistration()
+{
+    switching([this] {
+        showPage(Input);
+        clearMarks();
+        offerOnlyFirstPage(m_tablePageC);
+        startRecord(kApplicationBox, QString());
+        DMOD->CurrentRegistrationId.clear();
+        DMOD->CurrentRegStatus = QStringLiteral("0000000");
+        scrollToTop(m_tablePageC->widget(0));
+    });
+    updateSaveButtons();
+}
+
+void TMain_Form::OpenRegistration(const QString &iid)
+{
+    switching([this, &iid] {
+        showPage(Input);
+        clearMarks();
+        m_tablePageC->setCurrentIndex(0);
+        startRecord(kApplicationBox, iid);
+        if (DMOD->CurrentRegStatus.startsWith(QLatin1Char('2')))
+            offerOnlyFirstPage(m_tablePageC);
+        else
+            openAllRegistrationPages();
+        m_tablePageC->setCurrentIndex(0);
+        scrollToTop(m_tablePageC->widget(0));
+        DMOD->CurrentRegistrationId = iid;
+    });
+    updateSaveButtons();
+}
+
+void TMain_Form::RegistrationSaved(const QString &iid, const QString &)
+{
+    switching([this, &iid] {
+        openAllRegistrationPages();
+        TEntryForm *form = ensureForm(QStringLiteral("ScrollBox_2"));
+        m_tablePageC->setCurrentIndex(1);
+        if (auto *sub = m_tablePageC->widget(1)->findChild<QTabWidget *>(QStringLiteral("table_1_tab")))
+            sub->setCurrentIndex(0);
+        if (form)
+            form->LoadRecord(iid);
+        scrollToTop(slotOf(QStringLiteral("ScrollBox_2"))->page);
+    });
+    updateSaveButtons();
+}
+
+void TMain_Form::SaveRegistrationPage()
+{
+    const FormSlot *slot = activeRegistrationSlot();
+    if (slot && !slot->readOnly && slot->form)
+        slot->form->SaveRecord(false);
+}
+
+void TMain_Form::PrintRegistrationPage()
+{
+    if (TEntryForm *form = activeRegistrationForm())
+        form->PrintRecord();
+}
+
+void TMain_Form::DeleteOpenRegistration()
+{
+    if (currentPage() != Input
+        || !confirmDelete(registrationId(), QStringLiteral("是否真的要删除 该企业信息？"), DeleteRegistration))
+        return;
+    Share().InfoBox(QStringLiteral("删除数据成功！"), QStringLiteral("提示"), this);
+    RefreshRegistrationList();
+    Share().InfoBox(QStringLiteral("数据删除成功！"), QStringLiteral("提示"), this);
+    NewRegistration();
+}
+
+// ---------------------------------------------------------------- report workflow
+
+void TMain_Form::NewReport()
+{
+    switching([this] {
+        showPage(ReportInput);
+        offerOnlyFirstPage(m_pprPageTab);
+        startRecord(kCoverBox, QString());
+        DMOD->CurrentReportStatus = QStringLiteral("0000");
+        m_reportIsNew = true;
+        scrollToTop(m_pprPageTab->widget(0));
+    });
+    updateSaveButtons();
+}
+
+void TMain_Form::OpenReport(const QString &iid)
+{
+    switching([this, &iid] {
+        showPage(ReportInput);
+        m_pprPageTab->setCurrentIndex(0);
+        m_reportIsNew = false;
+        startRecord(kCoverBox, iid);
+        if (DMOD->CurrentReportStatus.startsWith(QLatin1Char('2')))
+            offerOnlyFirstPage(m_pprPageTab);
+        else
+            showAllTabs(m_pprPageTab);
+        m_pprPageTab->setCurrentIndex(0);
+        scrollToTop(m_pprPageTab->widget(0));
+    });
+    updateSaveButtons();
+}
+
+void TMain_Form::ReportCoverSaved(const QString &iid, const QString &)
+{
+    switching([this, &iid] {
+        showAllTabs(m_pprPageTab);
+        TEntryForm *form = ensureForm(QStringLiteral("ScrollBox2"));
+        m_pprPageTab->setCurrentIndex(1);
+        if (form)
+            form->LoadRecord(iid);
+    });
+    updateSaveButtons();
+}
+
+void TMain_Form::SaveReportPage()
+{
+    if (m_pprPageTab->currentIndex() == 3)
+        return;
+    if (TEntryForm *form = activeReportForm())
+        form->SaveRecord(false);
+}
+
+void TMain_Form::PrintReportPage()
+{
+    if (TEntryForm *form = activeReportForm())
+        form->PrintRecord();
+}
+
+void TMain_Form::DeleteOpenReport()
+{
+    if (currentPage() != ReportInput
+        || !confirmDelete(reportId(), QStringLiteral("是否真的要删除 该企业信息？"), DeleteReport))
+        return;
+    Share().InfoBox(QStringLiteral("数据删除成功！"), QStringLiteral("提示"), this);
+    NewReport();
+}
+
+void TMain_Form::AddReportCommand()
+{
+    const TEntryForm *form = activeReportForm();
+    if (form && form->Modified()) {
+        Share().InfoBox(QStringLiteral("数据已经修改，请先保存！"), QStringLiteral("提示"), this);
+        return;
+    }
+    NewReport();
+}
+
+void TMain_Form::BackToReportList()
+{
+    const TEntryForm *form = activeReportForm();
+    if (form && form->Modified()
+        && Share().AskOkCancel(QStringLiteral("数据已经修改，请先保存或者取消！"), QStringLiteral("提示"), this)) {
+        SaveReportPage();
+        return;
+    }
+    showPage(ReportList);
+    RefreshReportList();
+}
+
+// ---------------------------------------------------------------- shared
+
 void TMain_Form::showPage(Page page)
 {
-    m_switching = true;
-    m_topPage->setCurrentIndex(int(page));
-    m_switching = false;
+    switching([this, page] { m_topPage->setCurrentIndex(int(page)); });
     placeStartPanel();
+}
+
+TMain_Form::Page TMain_Form::currentPage() const
+{
+    return Page(m_topPage->currentIndex());
 }
 
 void TMain_Form::WriteStatusBar()
@@ -134,6 +1127,27 @@ bool TMain_Form::ReadinessCheck()
         return true;
     Share().WarnBox(QStringLiteral("系统需要先初始化地区基础信息！"), QStringLiteral("提示"), this);
     return false;
+}
+
+bool TMain_Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_startPanel && watched == m_startPanel->parentWidget()) {
+        placeStartPanel();
+        return false;
+    }
+    if (event->type() == QEvent::Wheel) {
+        for (const auto &s : m_slots) {
+            if (watched != s->box->viewport())
+                continue;
+            // A notch scrolls a tenth of its amount; the production-line overview scrolls the whole amount.
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            const int step = s->scrollBox == QLatin1String("ScrollBox_6") ? delta : delta / 10;
+            QScrollBar *bar = s->box->verticalScrollBar();
+            bar->setValue(bar->value() - step);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMain_Form::closeEvent(QCloseEvent *event)

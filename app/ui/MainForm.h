@@ -1,12 +1,54 @@
 #pragma once
 // TMain_Form: the program's only top-level window. One page of Top_Page is
-// shown at a time; the window's own commands move between them.
+// shown at a time; the window's own commands move between them. The data-entry
+// pages dock the entry forms, created on first need from the form registry below.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
 
+class QAction;
+class QComboBox;
 class QLabel;
-class QPushButton;
+class QScrollArea;
 class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class QTreeWidget;
+class TEntryForm;
+class TQueryListModel;
+class TMain_Form;
+
+// ---------------------------------------------------------------- registries
+//
+// An entry form is made known to the main window by the scroll box it docks into,
+// one line per form, in RegisterProgramForms (EntryForms.cpp):
+//     RegisterEntryForm("ScrollBox_2", MakeEntryForm<Ttable_2_Form>);
+// The window creates it on first need and routes its toolbar commands (save,
+// print, delete, new, back) to the form of the active page. The application form
+// (ScrollBox_1) opens all registration pages after each final save; the report
+// cover (ScrollBox1) opens the report's pages after the first final save of a new
+// report.
+using TEntryFormFactory = std::function<TEntryForm *(QWidget *parent)>;
+void RegisterEntryForm(const QString &scrollBox, TEntryFormFactory factory);
+template <class Form>
+TEntryForm *MakeEntryForm(QWidget *parent)
+{
+    return new Form(parent);
+}
+
+// Commands that open a dialog or page of another subsystem (data exchange,
+// backup, regional summaries) are shown only once a handler is registered for
+// the command's name, e.g.
+//     RegisterCommand("sSpeedButton7", [](TMain_Form *m) { ... });
+using TCommandHandler = std::function<void(TMain_Form *)>;
+void RegisterCommand(const QString &name, TCommandHandler handler);
+
+// The program's forms and commands (EntryForms.cpp); the window calls it once.
+void RegisterProgramForms();
 
 class TMain_Form : public QMainWindow
 {
@@ -19,18 +61,107 @@ public:
 
     QStackedWidget *topPage() const { return m_topPage; }
     void showPage(Page page);
+    Page currentPage() const;
     // Rewrites the three status-bar panels from the program-wide values.
     void WriteStatusBar();
     // True when the work year and region are set; otherwise says so.
     bool ReadinessCheck();
 
+    // Start page.
+    void SetWorkYear();
+    void SetWorkRegion();
+    void EnterRegistration();
+    void EnterReport();
+
+    // Registration workflow.
+    void RefreshRegistrationList();
+    void NewRegistration();
+    void OpenRegistration(const QString &iid);
+    void RegistrationSaved(const QString &iid, const QString &regionCode);
+    void EditListedRegistration();
+    void DeleteListedRegistration();
+    void SaveRegistrationPage();
+    void PrintRegistrationPage();
+    void DeleteOpenRegistration();
+
+    // Report workflow.
+    void RefreshReportList();
+    void NewReport();
+    void OpenReport(const QString &iid);
+    void ReportCoverSaved(const QString &iid, const QString &regionCode);
+    void ViewListedReport();
+    void DeleteListedReport();
+    void SaveReportPage();
+    void PrintReportPage();
+    void DeleteOpenReport();
+    void AddReportCommand();
+    void BackToReportList();
+
+    // The entry form docked into a scroll box; null before its first need (or
+    // when no form is registered for it).
+    TEntryForm *entryForm(const QString &scrollBox) const;
+    // The form of the page shown on the registration / report data-entry page.
+    TEntryForm *activeRegistrationForm() const;
+    TEntryForm *activeReportForm() const;
+
+    QTableView *registrationList() const { return m_regView; }
+    TQueryListModel *registrationModel() const { return m_regModel; }
+    QTableView *reportList() const { return m_pprView; }
+    TQueryListModel *reportModel() const { return m_pprModel; }
+    QTreeWidget *regionTree() const { return m_pprTree; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct FormSlot {
+        QString scrollBox;
+        QWidget *page = nullptr;        // the tab page holding the scroll box
+        QScrollArea *box = nullptr;
+        QPointer<TEntryForm> form;
+        bool readOnly = false;
+        bool mark = false;              // the page's form is loaded for this registration
+        bool firstOfControl = false;    // first page of its page control: keeps its mark
+    };
+
     QWidget *buildStartPage();
+    QWidget *buildRegistrationListPage();
+    QWidget *buildReportListPage();
+    QWidget *buildRegistrationInputPage();
+    QWidget *buildReportInputPage();
+    QAction *command(const QString &name, const QString &caption, const QIcon &icon,
+                     const std::function<void()> &run);
+    QAction *registeredCommand(const QString &name, const QString &caption, const QIcon &icon);
+    FormSlot &addSlot(QTabWidget *control, const QString &pageName, const QString &caption,
+                      const QString &scrollBox, bool readOnly = false);
+    QTabWidget *addSubControl(QTabWidget *control, const QString &pageName, const QString &caption,
+                              const QString &subName);
     void placeStartPanel();
+
+    FormSlot *slotOf(const QString &scrollBox);
+    FormSlot *slotOfPage(QWidget *page);
+    const FormSlot *activeRegistrationSlot() const;
+    TEntryForm *ensureForm(const QString &scrollBox);
+    void loadSlot(const QString &scrollBox, const QString &iid);
+    // The first form of a workflow with the work region: a new record (no iid) or a stored one.
+    void startRecord(const QString &scrollBox, const QString &iid);
+    // Asks `question` and runs the cascade delete; false (after saying why) when nothing was deleted.
+    bool confirmDelete(const QString &iid, const QString &question, bool (*cascade)(const QString &));
+    QString registrationId() const;
+    QString reportId() const;
+    void clearMarks();
+    void openAllRegistrationPages();
+    void offerOnlyFirstPage(QTabWidget *control);
+    void showAllTabs(QTabWidget *control);
+    void scrollToTop(QWidget *page);
+    void registrationPageChanged(QTabWidget *control);
+    void reportPageChanged(int index);
+    void updateSaveButtons();
+    void formSaved(TEntryForm *form, bool draft);
+    QString listedId(QTableView *view, TQueryListModel *model) const;
+    void switching(const std::function<void()> &fn);
 
     QStackedWidget *m_topPage = nullptr;
     QWidget *m_startPanel = nullptr;
@@ -38,6 +169,22 @@ private:
     QLabel *m_regionPanel = nullptr;
     QLabel *m_userPanel = nullptr;
     bool m_switching = false;
+
+    QComboBox *m_djYear = nullptr;
+    QTableView *m_regView = nullptr;
+    TQueryListModel *m_regModel = nullptr;
+
+    QTreeWidget *m_pprTree = nullptr;
+    QComboBox *m_queryYear = nullptr;
+    QTableView *m_pprView = nullptr;
+    TQueryListModel *m_pprModel = nullptr;
+
+    QTabWidget *m_tablePageC = nullptr;
+    QTabWidget *m_pprPageTab = nullptr;
+    QAction *m_djSave = nullptr;
+    QAction *m_pprSave = nullptr;
+    std::vector<std::unique_ptr<FormSlot>> m_slots;
+    bool m_reportIsNew = false;
 };
 
 extern TMain_Form *Main_Form;

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "MainForm.h"
 #include "ReferenceLoader.h"
+#include "RegistrationCli.h"
 #include "ShareCommon.h"
 
 #include <QApplication>
@@ -10,7 +11,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLockFile>
+#include <QTranslator>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,11 +34,31 @@ int main(int argc, char *argv[])
     if (argc > 1 && std::strcmp(argv[1], "load-reference") == 0)
         return ReferenceLoader::RunLoadCommand(argc, argv);
 
+    // Package commands run without a window (and without a display). They use the
+    // program folder, configuration and database of the program, and, like it, only
+    // one at a time per program folder: they share the work folder and the data.
+    if (IsRegistrationCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QLocale::setDefault(QLocale::c());
+        InitSystemInfo(DefaultAppPath());
+        QLockFile lock(instanceLockPath(SystemInfo().GetAppPath()));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            std::fputs("该程序已经启动 !\n", stderr);
+            return 1;
+        }
+        return RunRegistrationCommand(app.arguments());
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Solvanter"));
     QApplication::setApplicationDisplayName(QStringLiteral("Solvanter"));
     // Numbers and dates are written and read in one fixed form, whatever the desktop's locale.
     QLocale::setDefault(QLocale::c());
+    // Qt's own texts (standard buttons, file dialogs, context menus) in Chinese like the rest.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     // Unattended runs (scripts, process tests) write message boxes to a file and
     // answer each with its first button instead of waiting for a person.

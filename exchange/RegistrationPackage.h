@@ -1,0 +1,110 @@
+#pragma once
+// Registration data packages: one registration with its attached files as a zip
+// holding DataInfo.XML (GBK) and the folder Attr. The export and import dialogs
+// and the command line all run this class; it reports its steps as message lines
+// and its progress in percent, and asks its caller before it overwrites.
+
+#include "PackageFormat.h"
+#include "ZipArchive.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class TRegistrationPackage
+{
+public:
+    enum class LineKind { Ok, Fail, Done, Warn };
+    using LineSink = std::function<void(const QString &text, LineKind kind)>;
+    using ProgressSink = std::function<void(int percent)>;
+    // Asked when the package's registration already exists here; true overwrites it.
+    using OverwriteQuestion = std::function<bool(const QString &enterpriseName)>;
+    enum class ImportResult { Imported, Cancelled, Failed };
+
+    TRegistrationPackage();
+    ~TRegistrationPackage();
+
+    void setLineSink(LineSink sink) { m_lines = std::move(sink); }
+    void setProgressSink(ProgressSink sink) { m_progress = std::move(sink); }
+    TUnzipLimits limits;
+
+    // Scratch space of exports and imports and the attachment folder, in the program folder.
+    static QString WorkFolder();
+    static QString AttachFolder();
+
+    // Writes the package of registration iid into targetFolder as Tessaron_[name].ZIP.
+    bool Export(const QString &iid, const QString &targetFolder);
+    QString PackageName() const { return m_packageName; } // "Tessaron_[name]"
+    QString ExportedFile() const { return m_exportedFile; }
+    // DataInfo.XML of one registration, as GBK bytes; false when it has no tb_dj_00 row
+    // or a statement fails (error says why).
+    bool BuildDataInfo(const QString &iid, QByteArray *document, QString *error);
+
+    // Unpacks a package into the work folder and reads it whole; the header is then known.
+    bool Open(const QString &zipFile);
+    bool IsOpen() const { return m_open; }
+    QString PackageFile() const { return m_file; }
+    const RegistrationPackageFormat::HeaderValues &Header() const { return m_header; }
+    // Stores the opened package's registration in one transaction, with its files.
+    ImportResult Import(const OverwriteQuestion &askOverwrite);
+    QString ImportedId() const { return m_targetId; }
+
+    // A row element as read: its column elements and its sub-table rows.
+    struct RowData {
+        QString element;
+        QList<QPair<QString, QString>> values;
+        QList<RowData> subs;
+    };
+    // One child of <data>.
+    struct Item {
+        bool hasTabName = false;
+        QString tabName;
+        RowData row;
+    };
+    const QList<Item> &Items() const { return m_items; }
+
+private:
+    struct TableColumn {
+        QString name; // as the schema spells it
+        enum Kind { Text, LongText, Integer, Real, Other } kind = Text;
+        bool nullable = true;
+        qint64 maxLength = 0; // characters (Text) or bytes (LongText)
+    };
+    struct PendingRow {
+        QString table;
+        QStringList columns;
+        QVariantList values;
+    };
+    void line(const QString &text, LineKind kind) const;
+    void progress(int percent) const;
+    bool exportFail(const QString &text);
+
+    bool copyAttachmentFiles(const QString &iid, const QString &folder, QString *error);
+    bool readDocument(const QString &path, QString *error);
+    const QList<TableColumn> *tableColumns(const QString &table);
+    bool buildRows(const Item &item, QList<PendingRow> *rows, QString *error);
+    bool buildRow(const RegistrationPackageFormat::RowKind &kind, const RowData &row, QList<PendingRow> *rows,
+                  QString *error);
+    bool insertRows(const QList<PendingRow> &rows, QString *error);
+    bool stageAttachments(QStringList *names, QString *error);
+    void dropStaged(const QStringList &names);
+
+    LineSink m_lines;
+    ProgressSink m_progress;
+    QString m_packageName;
+    QString m_exportedFile;
+
+    bool m_open = false;
+    QString m_file;
+    QString m_unpackFolder;
+    RegistrationPackageFormat::HeaderValues m_header;
+    QList<Item> m_items;
+    QString m_targetId;
+    QHash<QString, QList<TableColumn>> m_schema;
+    QStringList m_warned;
+    int m_rowsTotal = 0;
+    int m_rowsDone = 0;
+};

@@ -1,0 +1,122 @@
+#include "RegionTree.h"
+#include "DataModule.h"
+#include "ShareCommon.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTreeWidget>
+
+TStateTreeItem::TStateTreeItem(const TStateNode &n)
+    : QTreeWidgetItem(Type), node(n)
+{
+}
+
+TStateNode *StateNode(QTreeWidgetItem *item)
+{
+    return item && item->type() == TStateTreeItem::Type ? &static_cast<TStateTreeItem *>(item)->node : nullptr;
+}
+
+QString StateNodeLabel(const QString &code, const QString &name, const QString &codeOrName)
+{
+    if (codeOrName == QLatin1String("1"))
+        return name;
+    if (codeOrName == QLatin1String("2"))
+        return code + QLatin1Char(' ') + name;
+    return code;
+}
+
+QString RegionLabel(const QString &code, const QString &name)
+{
+    return StateNodeLabel(code, name, SystemInfo().GetCodeOrName());
+}
+
+QIcon RegionIcon()
+{
+    static const QIcon icon = [] {
+        QStyle *style = QApplication::style();
+        QIcon i;
+        for (int size : {16, 24, 32}) {
+            i.addPixmap(style->standardIcon(QStyle::SP_DirClosedIcon).pixmap(size), QIcon::Normal);
+            i.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(size), QIcon::Selected);
+        }
+        return i;
+    }();
+    return icon;
+}
+
+static TStateTreeItem *regionItem(const TStateNode &node, const QString &codeOrName)
+{
+    auto *item = new TStateTreeItem(node);
+    item->setText(0, StateNodeLabel(node.code, node.name, codeOrName));
+    item->setIcon(0, RegionIcon());
+    item->setToolTip(0, node.code + QLatin1Char(' ') + node.name);
+    return item;
+}
+
+bool BuildRegionTree(QTreeWidget *tree, const QString &code)
+{
+    if (!tree || tree->topLevelItemCount() > 0 || !DMOD)
+        return false;
+    QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, mc from area where xzqh = ?"), {code.trimmed()});
+    if (!q.next())
+        return false;
+    TStateNode node;
+    node.code = q.value(0).toString();
+    node.code2 = code;
+    node.name = q.value(1).toString();
+    node.kind = 1;
+    node.top = 1;
+    TStateTreeItem *root = regionItem(node, SystemInfo().GetCodeOrName());
+    tree->addTopLevelItem(root);
+    if (Share().RegionLevel(code) <= 3) {
+        AddRegionChildren(tree, root, code);
+        root->setExpanded(true);
+        tree->setCurrentItem(tree->topLevelItem(0));
+    }
+    return true;
+}
+
+int AddRegionChildren(QTreeWidget *tree, QTreeWidgetItem *node, const QString &code)
+{
+    if (!tree || !node || !DMOD)
+        return 0;
+    const QString c = code.trimmed();
+    QString pattern;
+    switch (Share().RegionLevel(c)) {
+    case 0: pattern = QStringLiteral("__0000"); break;
+    case 1: pattern = c.left(2) + QStringLiteral("__00"); break;
+    case 2: pattern = c.left(4) + QStringLiteral("__"); break;
+    default: return 0;
+    }
+    if (TStateNode *n = StateNode(node))
+        n->loaded = 1;
+    QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, mc from area where xzqh like ? and xzqh <> ? order by xzqh"),
+                               {pattern, c});
+    const QString codeOrName = SystemInfo().GetCodeOrName();
+    QList<QTreeWidgetItem *> children;
+    while (q.next()) {
+        TStateNode child;
+        child.code = q.value(0).toString();
+        child.name = q.value(1).toString();
+        child.kind = 1;
+        child.top = 0;
+        TStateTreeItem *item = regionItem(child, codeOrName);
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        children << item;
+    }
+    node->addChildren(children);
+    node->setExpanded(true);
+    return int(children.size());
+}
+
+void LoadRegionChildrenOnExpand(QTreeWidget *tree)
+{
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [tree](QTreeWidgetItem *item) {
+        TStateNode *node = StateNode(item);
+        if (!node || node->kind != 1 || node->loaded)
+            return;
+        if (AddRegionChildren(tree, item, node->code) == 0)
+            item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    });
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Trees loaded from the database: the node object TStateNode carried by every
+// node, and the region tree over the area table.
+
+#include "StateNode.h"
+
+#include <QIcon>
+#include <QString>
+#include <QTreeWidgetItem>
+
+class QTreeWidget;
+
+// A tree item that owns its node object: the object lives as long as the item.
+class TStateTreeItem : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 17;
+    explicit TStateTreeItem(const TStateNode &node);
+    TStateNode node;
+};
+
+// The node object of an item; null for an item that carries none.
+TStateNode *StateNode(QTreeWidgetItem *item);
+
+// A node's label by the configuration key codeOrName: "1" the name, "2" the code,
+// a blank and the name, anything else the code.
+QString StateNodeLabel(const QString &code, const QString &name, const QString &codeOrName);
+QString RegionLabel(const QString &code, const QString &name);
+// Image 0 of a region node, image 1 while it is selected.
+QIcon RegionIcon();
+
+// Builds the root for `code` and the level below it when the tree is empty.
+// False when the tree was not empty or `code` is not in the area table.
+bool BuildRegionTree(QTreeWidget *tree, const QString &code);
+// Adds the regions one level below `code` under `node` (none below a county);
+// returns how many were added.
+int AddRegionChildren(QTreeWidget *tree, QTreeWidgetItem *node, const QString &code);
+// From now on, expanding a region node of the tree looks its children up once.
+void LoadRegionChildrenOnExpand(QTreeWidget *tree);

@@ -1,0 +1,80 @@
+#include "ReportTables.h"
+#include "Attachments.h"
+#include "DataModule.h"
+#include "ShareCommon.h"
+
+const QStringList &ReportTables()
+{
+    static const QStringList tables = {QStringLiteral("tb_ppr_00"),     QStringLiteral("tb_ppr_01"),
+                                       QStringLiteral("tb_ppr_01_sub"), QStringLiteral("tb_ppr_02"),
+                                       QStringLiteral("tb_ppr_02_sub"), QStringLiteral("tb_ppr_attachment")};
+    return tables;
+}
+
+bool IsDuplicateReport(const QString &iid, const QString &year, const QString &orgCode)
+{
+    QSqlQuery q = DMOD->Select(QStringLiteral("select 1 from TB_ppr_00 where tb_year = ? and zzjgdm = ? "
+                                              "and iid <> ? limit 1"),
+                               {year, orgCode, iid});
+    return q.next();
+}
+
+bool MarkReportTable(const QString &iid, int position)
+{
+    return DMOD->MarkStatusTable(QStringLiteral("tb_ppr_00"), QStringLiteral("ppr_status"), QStringLiteral("0000"),
+                                 DMOD->CurrentReportStatus, iid, position);
+}
+
+bool SetReportStatus(const QString &iid, const QString &character, int position)
+{
+    return DMOD->SetStatusCharacter(QStringLiteral("tb_ppr_00"), QStringLiteral("ppr_status"),
+                                    QStringLiteral("0000"), iid, character, position);
+}
+
+bool AddReportAttachment(const QString &iid, const QString &fieldType, const QString &sheetNo,
+                         const QString &sourceName, const QString &storedName)
+{
+    return DMOD->Exec(QStringLiteral("insert into tb_ppr_attachment(iid,fieldType,SCX_ID,OFileName,NFIleName) "
+                                     "values(?,?,?,?,?)"),
+                      {iid, fieldType, sheetNo, sourceName, storedName});
+}
+
+bool DeleteReport(const QString &iid)
+{
+    return DeleteRecordRows(ReportTables(), QStringLiteral("tb_ppr_attachment"), iid);
+}
+
+TReportListStatement ReportListStatement(const QString &regionCode, const QString &year)
+{
+    TReportListStatement s;
+    s.sql = QStringLiteral("select iid,tb_year,qymc,zzjgdm,dbr,reg_code,sheng,shi,xian from TB_ppr_00 where 1=1");
+    const QString code = regionCode.trimmed();
+    switch (Share().RegionLevel(code)) {
+    case 1:
+        s.sql += QStringLiteral(" and SUBSTR(xzqh FROM 1 FOR 2) = ?");
+        s.values << code.left(2);
+        break;
+    case 2:
+        s.sql += QStringLiteral(" and SUBSTR(xzqh FROM 1 FOR 4) = ?");
+        s.values << code.left(4);
+        break;
+    case 3:
+        s.sql += QStringLiteral(" and xzqh = ?");
+        s.values << code;
+        break;
+    default:
+        break; // the whole country, or no usable code: no region filter
+    }
+    if (!year.isEmpty()) {
+        s.sql += QStringLiteral(" and tb_year = ?");
+        s.values << year;
+    }
+    s.sql += QStringLiteral(" order by tb_year, tbDate desc");
+    return s;
+}
+
+QSqlQuery ReportListQuery(const QString &regionCode, const QString &year)
+{
+    const TReportListStatement s = ReportListStatement(regionCode, year);
+    return DMOD->Select(s.sql, s.values);
+}

@@ -1,0 +1,120 @@
+// The package commands of the program, run as a process without a display.
+#include "DataModule.h"
+#include "RegistrationFixture.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace TestSupport;
+
+class TestRegistrationCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exportAndImportWithoutAWindow();
+    void failuresEndNonZeroWithTheirLinesOnStderr();
+
+private:
+    struct Run {
+        int code = -1;
+        QString out, err;
+    };
+    Run run(const QString &home, const QStringList &args);
+};
+
+TestRegistrationCli::Run TestRegistrationCli::run(const QString &home, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SOLVANTER_HOME"), home);
+    // No display of any kind: the commands must not need one.
+    for (const char *var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(var));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(SOLVANTER_EXE), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+static int registrations(const QString &iid)
+{
+    QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from tb_dj_00 where iid=?"), {iid});
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+void TestRegistrationCli::exportAndImportWithoutAWindow()
+{
+    ProgramFolder folder;
+    auto dmod = Connect();
+    ClearUserTables();
+    const QString iid = QStringLiteral("0612153045321");
+    QString error;
+    QVERIFY2(RegistrationFixture::Store(RegistrationFixture::Rows(iid, RegistrationFixture::Size()), &error),
+             qPrintable(error));
+    const auto before = RegistrationFixture::Snapshot(iid, true);
+    QTemporaryDir out;
+
+    Run r = run(folder.path(), {QStringLiteral("export-registration"), QStringLiteral("--folder"), out.path(), iid});
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    const QString zip = out.filePath(QStringLiteral("Tessaron_[镕喆堃化工有限&'公司'ABCD].ZIP"));
+    QCOMPARE(r.out, QStringLiteral("行政区划检查通过...OK!\n检查导出数据目录存在...OK!\n准备数据备份目录...OK!\n"
+                                   "导出企业数据Tessaron_[镕喆堃化工有限&'公司'ABCD].ZIP\n%1\n")
+                        .arg(zip));
+    QVERIFY(QFileInfo(zip).isFile());
+
+    ClearUserTables();
+    r = run(folder.path(), {QStringLiteral("import-registration"), zip});
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    QVERIFY(r.out.startsWith(zip + QStringLiteral("\n加载数据文件...OK!\n")));
+    QVERIFY(r.out.endsWith(QStringLiteral("导入数据完成...OK\n")));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(RegistrationFixture::Snapshot(iid), before);
+
+    // Again: the registration exists now, and only --overwrite replaces it.
+    r = run(folder.path(), {QStringLiteral("import-registration"), zip});
+    QCOMPARE(r.code, 3);
+    QVERIFY(r.out.contains(QStringLiteral("已经存在，继续导入将会覆盖！")));
+    QVERIFY(r.out.endsWith(QStringLiteral("完成放弃本次导入！\n")));
+    r = run(folder.path(), {QStringLiteral("import-registration"), QStringLiteral("--overwrite"), zip});
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    QCOMPARE(registrations(iid), 1);
+    QCOMPARE(RegistrationFixture::Snapshot(iid), before);
+}
+
+void TestRegistrationCli::failuresEndNonZeroWithTheirLinesOnStderr()
+{
+    ProgramFolder folder;
+    auto dmod = Connect();
+    ClearUserTables();
+    QTemporaryDir out;
+
+    Run r = run(folder.path(), {QStringLiteral("export-registration"), QStringLiteral("--folder"), out.path(),
+                                QStringLiteral("404")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("登记数据[404]不存在...Faild!\n"));
+
+    r = run(folder.path(), {QStringLiteral("import-registration"), out.filePath(QStringLiteral("none.zip"))});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("加载数据文件...Faild!\n"));
+
+    r = run(folder.path(), {QStringLiteral("export-registration"), QStringLiteral("404")});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.startsWith(QStringLiteral("缺少 --folder 目录\n用法:")));
+
+    // A configuration that points nowhere: the connection failure is told on stderr.
+    folder.writeConfig(QStringLiteral("[System]\nDBHostPort=port\n"));
+    r = run(folder.path(), {QStringLiteral("import-registration"), out.filePath(QStringLiteral("none.zip"))});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("“port”")));
+}
+
+QTEST_GUILESS_MAIN(TestRegistrationCli)
+#include "tst_registrationcli.moc"

@@ -1,0 +1,554 @@
+// Registration packages: the document written, the round trip through a zip on
+// disk, overwriting, the new-id rule, and packages that must be refused whole.
+#include "DataModule.h"
+#include "RegistrationFixture.h"
+#include "RegistrationPackage.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <zip.h>
+
+using namespace TestSupport;
+namespace Fixture = RegistrationFixture;
+using Kind = TRegistrationPackage::LineKind;
+
+namespace {
+
+// Collects the message lines of one package run.
+struct Lines {
+    QStringList texts;
+    QList<Kind> kinds;
+    void attach(TRegistrationPackage &p)
+    {
+        p.setLineSink([this](const QString &t, Kind k) {
+            texts << t;
+            kinds << k;
+        });
+    }
+    QString last() const { return texts.value(texts.size() - 1); }
+    bool any(const QString &part) const
+    {
+        for (const QString &t : texts)
+            if (t.contains(part))
+                return true;
+        return false;
+    }
+};
+
+// A zip with exactly these entries (names as given, however unsafe).
+void makeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries)
+{
+    QFile::remove(path);
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    QVERIFY(za);
+    for (const auto &e : entries) {
+        if (e.first.endsWith('/')) {
+            QVERIFY(zip_dir_add(za, e.first.constData(), ZIP_FL_ENC_RAW) >= 0);
+            continue;
+        }
+        char *copy = static_cast<char *>(malloc(size_t(e.second.size()) + 1));
+        memcpy(copy, e.second.constData(), size_t(e.second.size()));
+        zip_source_t *src = zip_source_buffer(za, copy, zip_uint64_t(e.second.size()), 1);
+        QVERIFY(zip_file_add(za, e.first.constData(), src, ZIP_FL_ENC_RAW) >= 0);
+    }
+    QCOMPARE(zip_close(za), 0);
+}
+
+// Names and contents of a zip's entries.
+QMap<QString, QByteArray> readZip(const QString &path)
+{
+    QMap<QString, QByteArray> out;
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        if (st.size) {
+            zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
+            zip_fread(f, data.data(), st.size);
+            zip_fclose(f);
+        }
+        out.insert(QString::fromUtf8(st.name), data);
+    }
+    zip_discard(za);
+    return out;
+}
+
+QByteArray gbk(const QString &text)
+{
+    QStringEncoder e("GBK");
+    return e.encode(text);
+}
+
+QString fromGbk(const QByteArray &bytes)
+{
+    QStringDecoder d("GBK");
+    return d.decode(bytes);
+}
+
+int count(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q = DMOD->Select(sql, values);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The column values of the package's row elements written in the XML.
+QString element(const QString &name, const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("<%1/>").arg(name) : QStringLiteral("<%1>%2</%1>").arg(name, value);
+}
+
+QByteArray document(const QString &header, const QString &data)
+{
+    return gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root><header>%1</header><data>%2</data></root>")
+                   .arg(header, data));
+}
+
+QString header(const QString &iid, const QString &org = QStringLiteral("ORG-1"),
+               const QString &year = QStringLiteral("2014"))
+{
+    return element(QStringLiteral("vesion"), QStringLiteral("1.1")) + element(QStringLiteral("exchUuid"), iid)
+           + element(QStringLiteral("sengTime"), QStringLiteral("2014-05-06"))
+           + element(QStringLiteral("registYear"), year) + element(QStringLiteral("registUnitCode"), org)
+           + element(QStringLiteral("registUnit"), QStringLiteral("企业")) + element(QStringLiteral("xzqh"), QStringLiteral("110101"))
+           + element(QStringLiteral("registCode"), QStringLiteral("RC"));
+}
+
+} // namespace
+
+class TestRegistrationPackage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void roundTripThroughAZipOnDisk();
+    void documentLayout();
+    void exportChecksAndReplacesAnOldPackageWhole();
+    void overwriteAsksAndReplacesTheWholeRegistration();
+    void packageOfAnotherEnterpriseGetsANewId();
+    void failedImportLeavesTheOldRegistrationIntact_data();
+    void failedImportLeavesTheOldRegistrationIntact();
+    void refusedPackages_data();
+    void refusedPackages();
+    void readingIsLenientWhereTheFormatAllows();
+
+private:
+    QString exportPackage(const QString &iid, Lines *lines = nullptr);
+    TRegistrationPackage::ImportResult importPackage(const QString &zip, bool overwrite, Lines *lines,
+                                                     QString *id = nullptr);
+    void storeFixture(const QString &iid, const QString &org = QStringLiteral("12345678-9"));
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<TDMOD> m_dmod;
+    std::unique_ptr<QTemporaryDir> m_outDir;
+};
+
+void TestRegistrationPackage::init()
+{
+    m_dmod.reset();
+    m_folder = std::make_unique<ProgramFolder>();
+    m_dmod = Connect();
+    ClearUserTables();
+    m_outDir = std::make_unique<QTemporaryDir>();
+}
+
+void TestRegistrationPackage::storeFixture(const QString &iid, const QString &org)
+{
+    QString error;
+    QVERIFY2(Fixture::Store(Fixture::Rows(iid, Fixture::Size(), org), &error), qPrintable(error));
+}
+
+QString TestRegistrationPackage::exportPackage(const QString &iid, Lines *lines)
+{
+    TRegistrationPackage p;
+    Lines own;
+    (lines ? lines : &own)->attach(p);
+    return p.Export(iid, m_outDir->path()) ? p.ExportedFile() : QString();
+}
+
+TRegistrationPackage::ImportResult TestRegistrationPackage::importPackage(const QString &zip, bool overwrite,
+                                                                          Lines *lines, QString *id)
+{
+    TRegistrationPackage p;
+    lines->attach(p);
+    p.Open(zip);
+    const auto result = p.Import([overwrite](const QString &) { return overwrite; });
+    if (id)
+        *id = p.ImportedId();
+    return result;
+}
+
+void TestRegistrationPackage::roundTripThroughAZipOnDisk()
+{
+    const QString iid = QStringLiteral("0612153045123456");
+    storeFixture(iid);
+    const auto before = Fixture::Snapshot(iid, true);
+    const auto files = Fixture::AttachedFiles();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+    QCOMPARE(files.size(), 2);
+
+    const QString zip = exportPackage(iid);
+    QVERIFY(QFileInfo(zip).isFile());
+    QCOMPARE(QFileInfo(zip).fileName(), QStringLiteral("Tessaron_[镕喆堃化工有限&'公司'ABCD].ZIP"));
+
+    // Into an empty database and an empty attachment folder.
+    ClearUserTables();
+    QDir(TRegistrationPackage::AttachFolder()).removeRecursively();
+    TRegistrationPackage p;
+    Lines lines;
+    lines.attach(p);
+    QVERIFY(p.Open(zip));
+    QCOMPARE(p.Header().exchUuid, iid);
+    QCOMPARE(p.Header().registUnit, QStringLiteral("镕喆堃化工<有限>&'公司'\"A/B:C\\D\""));
+    QCOMPARE(p.Header().registYear, QStringLiteral("2014"));
+    QCOMPARE(p.Header().registUnitCode, QStringLiteral("12345678-9"));
+    QCOMPARE(p.Header().xzqh, QStringLiteral("110101"));
+    QCOMPARE(p.Header().sendTime, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(p.Import({}), TRegistrationPackage::ImportResult::Imported);
+    QCOMPARE(p.ImportedId(), iid);
+    QCOMPARE(lines.last(), QStringLiteral("导入数据完成...OK"));
+    QVERIFY(lines.texts.contains(QStringLiteral("导入[登记申请表]完成！")));
+    QVERIFY(lines.texts.contains(QStringLiteral("导入[附件:附件<1>&'说明'.pdf]完成！")));
+    QVERIFY(!lines.kinds.contains(Kind::Fail));
+    QVERIFY(!lines.kinds.contains(Kind::Warn));
+
+    const auto after = Fixture::Snapshot(iid);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
+    QCOMPARE(Fixture::AttachedFiles(), files);
+}
+
+void TestRegistrationPackage::documentLayout()
+{
+    const QString iid = QStringLiteral("L1");
+    const QString memo = QStringLiteral("first <line> & more\nsecond line");
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid,qymc,reg_year,zzjgdm,reg_code,xzqh) values(?,?,?,?,?,?)"),
+                       {iid, QStringLiteral("A/B:C"), QStringLiteral("2014"), QStringLiteral("ORG"),
+                        QStringLiteral("RC-1"), QStringLiteral("110101")}));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_02(iid,JGMC,HBZD) values(?,?,?)"),
+                       {iid, QStringLiteral("a<b&c"), memo}));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_05(iid,scxhx) values(?,'001')"), {iid}));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_05_cp(iid,scxhx,xh,CN) values(?,'001',1,0.5)"), {iid}));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_06(iid,hx,scnl) values(?,1,0.5)"), {iid}));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_06_zf(iid,hx,zf_hx) values(?,1,'2'),(?,1,'1')"), {iid, iid}));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_06_fx(iid,hx,fx_hx) values(?,1,'1')"), {iid}));
+    // Sub-rows of table seven without its row are not written.
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_07_tz(iid,XH) values(?,1)"), {iid}));
+
+    TRegistrationPackage p;
+    QByteArray bytes;
+    QString error;
+    QVERIFY2(p.BuildDataInfo(iid, &bytes, &error), qPrintable(error));
+    QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GBK\"?>"));
+    const QString text = fromGbk(bytes);
+    QCOMPARE(text.count(QStringLiteral("<encrptCode/>")), 2);
+    QVERIFY(text.contains(QStringLiteral("<JGMC>a&lt;b&amp;c</JGMC>")));
+    QVERIFY(text.contains(QStringLiteral("<HBZD>first &lt;line&gt; &amp; more\nsecond line</HBZD>")));
+    QVERIFY(text.contains(QStringLiteral("<JG_RS>0</JG_RS>")));  // empty whole number
+    QVERIFY(text.contains(QStringLiteral("<CN>.5</CN>")));       // short form
+    QVERIFY(text.contains(QStringLiteral("<Cl_1>0</Cl_1>")));    // empty short number
+    QVERIFY(text.contains(QStringLiteral("<scnl>0.5</scnl>")));  // read as stored
+    QVERIFY(text.contains(QStringLiteral("<sj_syl/>")));         // empty, read as stored
+    QVERIFY(text.contains(QStringLiteral("<tb_dj_00 TabName=\"登记申请表\">")));
+
+    // Structure: header in order, then the rows with their sub-rows after their columns.
+    QXmlStreamReader r(text);
+    QVERIFY(r.readNextStartElement());
+    QCOMPARE(r.name().toString(), QStringLiteral("root"));
+    QVERIFY(r.readNextStartElement());
+    QCOMPARE(r.name().toString(), QStringLiteral("header"));
+    QStringList headerNames;
+    while (r.readNextStartElement()) {
+        headerNames << r.name().toString();
+        r.skipCurrentElement();
+    }
+    QCOMPARE(headerNames.join(QLatin1Char(',')),
+             QStringLiteral("vesion,compressCode,encrptCode,exchUuid,dataType,packageName,description,sengTime,"
+                            "receivers,encrptCode,registYear,registUnitCode,registUnit,xzqh,registCode"));
+    QVERIFY(r.readNextStartElement());
+    QCOMPARE(r.name().toString(), QStringLiteral("data"));
+    QStringList top, sheet;
+    while (r.readNextStartElement()) {
+        top << r.name().toString();
+        if (r.name() != QLatin1String("tb_dj_06")) {
+            r.skipCurrentElement();
+            continue;
+        }
+        while (r.readNextStartElement()) {
+            QString name = r.name().toString();
+            if (name == QLatin1String("tb_dj_06_zf")) {
+                while (r.readNextStartElement()) {
+                    if (r.name() == QLatin1String("zf_hx"))
+                        name += QLatin1Char('=') + r.readElementText();
+                    else
+                        r.skipCurrentElement();
+                }
+            } else {
+                r.skipCurrentElement();
+            }
+            sheet << name;
+        }
+    }
+    QVERIFY(!r.hasError());
+    QCOMPARE(top, QStringList({"tb_dj_00", "tb_dj_02", "tb_dj_05", "tb_dj_06"}));
+    QCOMPARE(sheet.size(), 41 + 3);
+    QCOMPARE(sheet.first(), QStringLiteral("iid"));
+    QCOMPARE(sheet.mid(41), QStringList({"tb_dj_06_zf=1", "tb_dj_06_zf=2", "tb_dj_06_fx"}));
+    QVERIFY(!text.contains(QStringLiteral("tb_dj_07")));
+}
+
+void TestRegistrationPackage::exportChecksAndReplacesAnOldPackageWhole()
+{
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid,qymc,reg_year,zzjgdm) values('E1','A/B:C','2014','O')")));
+
+    TRegistrationPackage p;
+    Lines lines;
+    lines.attach(p);
+    QVERIFY(!p.Export(QStringLiteral("E1"), m_outDir->filePath(QStringLiteral("missing"))));
+    QCOMPARE(lines.texts, QStringList({"行政区划检查通过...OK!", "导出数据目录不存在...Faild!"}));
+    lines.texts.clear();
+    QVERIFY(!p.Export(QStringLiteral("nope"), m_outDir->path()));
+    QCOMPARE(lines.texts, QStringList({"登记数据[nope]不存在...Faild!"}));
+
+    // An old package of the same name is replaced, not added to.
+    const QString zip = m_outDir->filePath(QStringLiteral("Tessaron_[ABC].ZIP"));
+    makeZip(zip, {{"old.txt", "old"}});
+    lines.texts.clear();
+    QVERIFY(p.Export(QStringLiteral("E1"), m_outDir->path()));
+    QCOMPARE(p.ExportedFile(), zip);
+    QCOMPARE(lines.texts, QStringList({"行政区划检查通过...OK!", "检查导出数据目录存在...OK!", "准备数据备份目录...OK!",
+                                       "导出企业数据Tessaron_[ABC].ZIP"}));
+    const auto entries = readZip(zip);
+    QCOMPARE(entries.keys(), QStringList({"Attr/", "DataInfo.XML"}));
+    // Nothing is left behind in the work folder or beside the package.
+    QVERIFY(!QFileInfo::exists(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[ABC]")));
+    QCOMPARE(QDir(m_outDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Tessaron_[ABC].ZIP"}));
+}
+
+void TestRegistrationPackage::overwriteAsksAndReplacesTheWholeRegistration()
+{
+    const QString iid = QStringLiteral("0612153045999");
+    storeFixture(iid);
+    const auto original = Fixture::Snapshot(iid, true);
+    const auto originalFiles = Fixture::AttachedFiles();
+    const QString zip = exportPackage(iid);
+
+    auto changeLocally = [&] {
+        QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_05_cp(iid,scxhx,xh,cp_name) values(?,'001',99,'extra')"),
+                           {iid}));
+        QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_attachment(iid,fieldType,SCX_ID,OFileName,NFIleName) "
+                                          "values(?,'01','01','x.txt',?)"),
+                           {iid, iid + QStringLiteral("E0101010101.txt")}));
+        QFile f(TRegistrationPackage::AttachFolder() + QLatin1Char('/') + iid + QStringLiteral("E0101010101.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    };
+    changeLocally();
+    const auto changed = Fixture::Snapshot(iid);
+
+    Lines cancelled;
+    QCOMPARE(importPackage(zip, false, &cancelled), TRegistrationPackage::ImportResult::Cancelled);
+    QVERIFY(cancelled.texts.contains(QStringLiteral("[镕喆堃化工<有限>&'公司'\"A/B:C\\D\"] 已经存在，继续导入将会覆盖！")));
+    QCOMPARE(cancelled.last(), QStringLiteral("完成放弃本次导入！"));
+    QCOMPARE(Fixture::Snapshot(iid), changed);
+
+    Lines replaced;
+    QCOMPARE(importPackage(zip, true, &replaced), TRegistrationPackage::ImportResult::Imported);
+    QCOMPARE(replaced.last(), QStringLiteral("导入数据完成...OK"));
+    const auto after = Fixture::Snapshot(iid);
+    for (auto it = original.cbegin(); it != original.cend(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
+    // The local-only file went with its row; the package's files are in place.
+    QCOMPARE(Fixture::AttachedFiles(), originalFiles);
+}
+
+void TestRegistrationPackage::packageOfAnotherEnterpriseGetsANewId()
+{
+    const QString iid = QStringLiteral("0612153045777");
+    storeFixture(iid);
+    const QString zip = exportPackage(iid);
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_dj_00 set zzjgdm='OTHER-1' where iid=?"), {iid}));
+    const auto local = Fixture::Snapshot(iid);
+
+    Lines lines;
+    QString newId;
+    QCOMPARE(importPackage(zip, false, &lines, &newId), TRegistrationPackage::ImportResult::Imported);
+    QVERIFY(newId != iid && !newId.isEmpty());
+    QCOMPARE(Fixture::Snapshot(iid), local);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_00 where iid=? and zzjgdm='12345678-9'"), {newId}), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_05_cp where iid=?"), {newId}),
+             count(QStringLiteral("select count(*) from tb_dj_05_cp where iid=?"), {iid}));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_attachment where iid=?"), {newId}), 2);
+}
+
+void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("server refuses a row half-way") << "trigger";
+    QTest::newRow("value that is no number") << "number";
+    QTest::newRow("text longer than its column") << "length";
+    QTest::newRow("attachment name with a folder") << "attachment";
+}
+
+void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
+{
+    QFETCH(QString, fault);
+    const QString iid = QStringLiteral("0612153045555");
+    storeFixture(iid);
+    const auto before = Fixture::Snapshot(iid);
+    const auto files = Fixture::AttachedFiles();
+    QString zip = exportPackage(iid);
+
+    struct DropTrigger {
+        ~DropTrigger() { QSqlQuery(DMOD->db()).exec(QStringLiteral("drop trigger if exists tst_refuse_sheet")); }
+    } dropTrigger;
+    if (fault == QLatin1String("trigger")) {
+        // Rows before the chemical sheets go in; the first sheet is refused.
+        QSqlQuery q(DMOD->db());
+        QVERIFY2(q.exec(QStringLiteral("create trigger tst_refuse_sheet before insert on tb_dj_06 for each row "
+                                       "signal sqlstate '45000' set message_text = 'sheet refused'")),
+                 qPrintable(q.lastError().text()));
+    } else {
+        QString row;
+        if (fault == QLatin1String("number"))
+            row = QStringLiteral("<tb_dj_06 TabName=\"s\"><hx>1</hx><scnl>12a</scnl></tb_dj_06>");
+        else if (fault == QLatin1String("length"))
+            row = QStringLiteral("<tb_dj_00 TabName=\"t\"><xzqh>1101011</xzqh></tb_dj_00>");
+        else
+            row = QStringLiteral("<tb_attachment><NFIleName>../x.txt</NFIleName></tb_attachment>");
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("DataInfo.XML")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(document(header(iid, QStringLiteral("12345678-9")),
+                         QStringLiteral("<tb_dj_01 TabName=\"o\"><gszch>x</gszch></tb_dj_01>") + row));
+        f.close();
+        zip = m_outDir->filePath(QStringLiteral("bad.zip"));
+        QString error;
+        QVERIFY(ZipFolder(dir.path(), zip, &error));
+    }
+
+    Lines lines;
+    QCOMPARE(importPackage(zip, true, &lines), TRegistrationPackage::ImportResult::Failed);
+    QCOMPARE(lines.last(), QStringLiteral("导入数据失败！"));
+    QCOMPARE(lines.kinds.last(), Kind::Fail);
+    if (fault == QLatin1String("trigger"))
+        QVERIFY(lines.any(QStringLiteral("sheet refused")));
+    QCOMPARE(Fixture::Snapshot(iid), before);
+    QCOMPARE(Fixture::AttachedFiles(), files);
+}
+
+void TestRegistrationPackage::refusedPackages_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("parent steps") << QByteArray("Attr/../../evil.txt") << QByteArray("x") << "不安全的路径";
+    QTest::newRow("absolute path") << QByteArray("/tmp/solvanter-evil.txt") << QByteArray("x") << "不安全的路径";
+    QTest::newRow("absurd size") << QByteArray("Attr/big.bin") << QByteArray(3 << 20, '\0') << "过大";
+    QTest::newRow("malformed document") << QByteArray("DataInfo.XML")
+                                        << gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>"
+                                                              "<root><header><exchUuid>R1</header></root>"))
+                                        << "文件格式不正确！DataInfo.XML 第1行";
+    QTest::newRow("bytes that are no GBK") << QByteArray("DataInfo.XML")
+                                           << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?><root>\x81\x20</root>")
+                                           << "文件格式不正确！DataInfo.XML 内容不是有效的GBK编码文本";
+    QTest::newRow("empty header") << QByteArray("DataInfo.XML")
+                                  << document(QString(), QStringLiteral("<tb_dj_00 TabName=\"t\"><iid>1</iid></tb_dj_00>"))
+                                  << "文件格式不正确！";
+    QTest::newRow("no document") << QByteArray("Attr/a.txt") << QByteArray("a") << "导入失败数据文件不存在！";
+}
+
+void TestRegistrationPackage::refusedPackages()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFile::remove(QStringLiteral("/tmp/solvanter-evil.txt"));
+    const QString zip = m_outDir->filePath(QStringLiteral("refused.zip"));
+    QList<QPair<QByteArray, QByteArray>> entries;
+    if (name != "DataInfo.XML" && !message.contains(QStringLiteral("不存在")))
+        entries << qMakePair(QByteArray("DataInfo.XML"), document(header(QStringLiteral("R1")), QString()));
+    entries << qMakePair(name, content);
+    makeZip(zip, entries);
+
+    TRegistrationPackage p;
+    p.limits.maxTotalBytes = 2 << 20;
+    Lines lines;
+    lines.attach(p);
+    QVERIFY(!p.Open(zip));
+    QCOMPARE(lines.texts.size(), 1);
+    QVERIFY2(lines.last().startsWith(message) || lines.last().contains(message), qPrintable(lines.last()));
+    QCOMPARE(lines.kinds.last(), Kind::Fail);
+    QVERIFY(p.Header().exchUuid.isEmpty() && p.Header().registUnitCode.isEmpty());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/solvanter-evil.txt")));
+    QVERIFY(!QFileInfo::exists(TRegistrationPackage::WorkFolder() + QStringLiteral("/evil.txt")));
+    QVERIFY(!QFileInfo::exists(m_folder->path() + QStringLiteral("evil.txt")));
+
+    // Nothing can be imported from it.
+    lines.texts.clear();
+    QCOMPARE(p.Import([](const QString &) { return true; }), TRegistrationPackage::ImportResult::Failed);
+    QCOMPARE(lines.texts.first(), QStringLiteral("加载数据文件...Faild!"));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_00")), 0);
+}
+
+void TestRegistrationPackage::readingIsLenientWhereTheFormatAllows()
+{
+    // Element names in any case, an unknown column, a stray element with a TabName,
+    // an iid child that says something else, short number forms and an empty element.
+    const QString data = QStringLiteral(
+        "<TB_DJ_00 TabName=\"登记申请表\"><IID>other</IID><qymc>企业 'a' \\b</qymc><reg_year>2014</reg_year>"
+        "<zzjgdm>ORG-1</zzjgdm><no_such_column>x</no_such_column></TB_DJ_00>"
+        "<tb_dj_05 TabName=\"线\"><scxhx>001</scxhx>"
+        "<tb_dj_05_fs><iid>1</iid><scxhx>001</scxhx><xh>1</xh><fsqx>河</fsqx><fsl>.5</fsl></tb_dj_05_fs>"
+        "<TB_DJ_05_FS><scxhx>001</scxhx><xh>2</xh><fsqx/><fsl>1E-3</fsl></TB_DJ_05_FS></tb_dj_05>"
+        "<note TabName=\"说明\"><text>not a table</text></note>"
+        "<tb_attachment><OFileName>说明.pdf</OFileName><NFIleName>nE1.pdf</NFIleName></tb_attachment>");
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("ATTR"));
+    QFile f(dir.filePath(QStringLiteral("datainfo.xml")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(document(header(QStringLiteral("P1")), data));
+    f.close();
+    QFile a(dir.filePath(QStringLiteral("ATTR/nE1.pdf")));
+    QVERIFY(a.open(QIODevice::WriteOnly));
+    a.write("pdf");
+    a.close();
+    const QString zip = m_outDir->filePath(QStringLiteral("lenient.zip"));
+    QString error;
+    QVERIFY(ZipFolder(dir.path(), zip, &error));
+
+    Lines lines;
+    QCOMPARE(importPackage(zip, false, &lines), TRegistrationPackage::ImportResult::Imported);
+    QVERIFY(lines.texts.contains(QStringLiteral("本地数据表tb_dj_00中没有字段no_such_column，该字段未导入！")));
+    QVERIFY(lines.texts.contains(QStringLiteral("导入[说明]完成！")));
+    QVERIFY(lines.texts.contains(QStringLiteral("导入[附件:说明.pdf]完成！")));
+    QCOMPARE(lines.last(), QStringLiteral("导入数据完成...OK"));
+
+    QSqlQuery q = DMOD->Select(QStringLiteral("select qymc from tb_dj_00 where iid='P1'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("企业 'a' \\b"));
+    q = DMOD->Select(QStringLiteral("select iid, fsqx is null, fsl from tb_dj_05_fs order by xh"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("P1"));
+    QCOMPARE(q.value(2).toDouble(), 0.5);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toInt(), 0); // an empty element gives '' for a text column
+    QCOMPARE(q.value(2).toDouble(), 0.001);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_05 where iid='P1'")), 1);
+    QCOMPARE(Fixture::AttachedFiles().value(QStringLiteral("nE1.pdf")), QByteArray("pdf"));
+}
+
+QTEST_GUILESS_MAIN(TestRegistrationPackage)
+#include "tst_registrationpackage.moc"
