@@ -1,4 +1,5 @@
 #include "FormParts.h"
+#include "AttachForm.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -229,6 +230,13 @@ QWidget *MakeHeadings(QWidget *parent, const QList<QPair<QString, int>> &columns
         layout->addWidget(label, c.second > 0 ? 0 : 1);
     }
     return row;
+}
+
+void OpenAttachmentsOn(QPushButton *button, TEntryForm *form, const QString &kind)
+{
+    QObject::connect(button, &QPushButton::clicked, form, [button, form, kind] {
+        Tsel_attach_Form::Open(form, button->text(), form->iid(), kind, QStringLiteral("01"));
+    });
 }
 
 QWidget *MakeSaveButtons(TEntryForm *form)

@@ -67,6 +67,10 @@ QWidget *MakeHeadings(QWidget *parent, const QList<QPair<QString, int>> &columns
 class QHBoxLayout;
 QHBoxLayout *StripLayout(QWidget *strip);
 
+// The button opens the attachments dialog of the form's registration for one kind of
+// attachment (sub-key "01"), captioned like the button.
+void OpenAttachmentsOn(QPushButton *button, TEntryForm *form, const QString &kind);
+
 // "保存草稿", "保存" and "打印", right-aligned, wired to the form.
 QWidget *MakeSaveButtons(TEntryForm *form);
 

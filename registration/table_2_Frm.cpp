@@ -498,6 +498,8 @@ void Ttable_2_Form::wireBehaviour()
     };
     connect(sc_xian, &QComboBox::currentIndexChanged, this, showCounty);
     connect(sc_xian, &QComboBox::activated, this, showCounty);
+    OpenAttachmentsOn(btn_licence_attach, this, QStringLiteral("01"));
+    OpenAttachmentsOn(btn_plan_attach, this, QStringLiteral("07"));
     connect(hyfl_dm, &QPushButton::clicked, this, &Ttable_2_Form::PickIndustry);
     connect(local_yqdm_btn, &QPushButton::clicked, this, &Ttable_2_Form::PickPark);
     ED_hydm->installEventFilter(this);

@@ -107,6 +107,8 @@ Ttable_3_Form::Ttable_3_Form(QWidget *parent)
     f.text(QStringLiteral("Email"), ED_Email);
     f.memo(QStringLiteral("HBDA"), memo_hbda);
 
+    OpenAttachmentsOn(btn_hbzd_attach, this, QLatin1String(kRulesKind));
+    OpenAttachmentsOn(btn_hbda_attach, this, QLatin1String(kArchiveKind));
     AllowOnly(ED_jgrs, QStringLiteral("0-9"));
     AllowOnly(ed_dh, QStringLiteral("0-9()\\-"));
 

@@ -298,6 +298,8 @@ Ttable_5_Form::Ttable_5_Form(QWidget *parent)
 
     bindColumns();
     wirePairs();
+    for (int i = 0; i < 4; ++i)
+        OpenAttachmentsOn(btn_attach[i], this, QLatin1String(kAttachKinds[i]));
 
     // Until a question is answered, the boxes that hang on it stay closed.
     for (QWidget *w : {static_cast<QWidget *>(ed_hjyj_bzsj), static_cast<QWidget *>(ED_ylcount),
