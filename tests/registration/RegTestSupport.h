@@ -7,7 +7,12 @@
 #include "ReportPrinter.h"
 #include "TestSupport.h"
 
+#include "AttachForm.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QSqlQuery>
@@ -76,6 +81,32 @@ inline QString Rendered(TEntryForm &form, const QString &stem)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return TReportPrinter::Render(QString::fromUtf8(f.readAll()), form.printData());
+}
+
+// A stored attachment row of the registration.
+inline void Attach(const QString &iid, const QString &kind, const QString &fileName)
+{
+    DMOD->Exec(QStringLiteral("insert into tb_attachment(iid, fieldType, SCX_ID, OFileName, NFIleName) "
+                              "values (?, ?, '01', ?, ?)"),
+               {iid, kind, fileName, iid + QStringLiteral("E") + fileName});
+}
+
+// Clicks a button that opens the attachments dialog; gives the dialog's caption and
+// the files it lists, and closes it.
+inline QStringList AttachmentDialogOf(QAbstractButton *button)
+{
+    QStringList seen;
+    QTimer::singleShot(0, button, [&seen] {
+        auto *dialog = qobject_cast<Tsel_attach_Form *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen << dialog->windowTitle();
+        for (int i = 0; i < dialog->fileList()->count(); ++i)
+            seen << dialog->fileList()->item(i)->text();
+        dialog->close();
+    });
+    button->click();
+    return seen;
 }
 
 // Characters outside GB2312 but inside GBK.

@@ -34,6 +34,7 @@ private slots:
     void withoutARecordIdNothingIsSaved();
     void failedSaveKeepsTheOldRowAndStillMarks();
     void keyboardFlowAndCells();
+    void attachmentButtons();
 
 private:
     // Everything the checks ask for: no parent company, not in a park.
@@ -541,6 +542,18 @@ void TestTable2::keyboardFlowAndCells()
     QTest::keyClicks(form.ED_zczj, QStringLiteral("12.5"));
     QCOMPARE(form.ED_zczj->text(), QStringLiteral("125"));
     QVERIFY(form.Modified());
+}
+
+void TestTable2::attachmentButtons()
+{
+    Attach(m_iid, QStringLiteral("01"), QStringLiteral("执照.jpg"));
+    Attach(m_iid, QStringLiteral("07"), QStringLiteral("平面图.dwg"));
+    Ttable_2_Form form;
+    form.LoadRecord(m_iid);
+    QCOMPARE(AttachmentDialogOf(form.btn_licence_attach),
+             QStringList({QStringLiteral("附营业执照复印件"), QStringLiteral("执照.jpg")}));
+    QCOMPARE(AttachmentDialogOf(form.btn_plan_attach),
+             QStringList({QStringLiteral("附总平面布置图"), QStringLiteral("平面图.dwg")}));
 }
 
 QTEST_MAIN(TestTable2)

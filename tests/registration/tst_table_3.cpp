@@ -177,16 +177,11 @@ void TestTable3::bodyNoEmptiesItsBoxes()
 
 void TestTable3::answeringNoDropsAttachmentsAtOnce()
 {
-    const auto attach = [](const QString &iid, const QString &kind, const QString &name) {
-        DMOD->Exec(QStringLiteral("insert into tb_attachment(iid, fieldType, SCX_ID, OFileName, NFIleName) "
-                                  "values (?, ?, '01', ?, ?)"),
-                   {iid, kind, name, iid + QStringLiteral("E") + name});
-    };
-    attach(m_iid, QStringLiteral("08"), QStringLiteral("a.doc"));
-    attach(m_iid, QStringLiteral("08"), QStringLiteral("b.doc"));
-    attach(m_iid, QStringLiteral("11"), QStringLiteral("c.doc"));
-    attach(m_iid, QStringLiteral("02"), QStringLiteral("d.doc"));
-    attach(QStringLiteral("other"), QStringLiteral("08"), QStringLiteral("e.doc"));
+    Attach(m_iid, QStringLiteral("08"), QStringLiteral("a.doc"));
+    Attach(m_iid, QStringLiteral("08"), QStringLiteral("b.doc"));
+    Attach(m_iid, QStringLiteral("11"), QStringLiteral("c.doc"));
+    Attach(m_iid, QStringLiteral("02"), QStringLiteral("d.doc"));
+    Attach(QStringLiteral("other"), QStringLiteral("08"), QStringLiteral("e.doc"));
     const auto count = [this](const QString &kind) {
         return Stored(QStringLiteral("select count(*) from tb_attachment where iid = ? and fieldType = ?"), {m_iid, kind});
     };
@@ -196,11 +191,18 @@ void TestTable3::answeringNoDropsAttachmentsAtOnce()
     form.m_rules.first->click();
     form.memo_hbzd->setPlainText(QStringLiteral("制度"));
     QCOMPARE(count(QStringLiteral("08")), QStringLiteral("2"));
+    QCOMPARE(AttachmentDialogOf(form.btn_hbzd_attach),
+             QStringList({QStringLiteral("上传环保制度文件"), QStringLiteral("a.doc"), QStringLiteral("b.doc")}));
     form.m_rules.second->click(); // no save needed
     QCOMPARE(count(QStringLiteral("08")), QStringLiteral("0"));
     QVERIFY(form.memo_hbzd->toPlainText().isEmpty());
     QVERIFY(!form.memo_hbzd->isEnabled() && !form.btn_hbzd_attach->isEnabled());
+    form.m_rules.first->click(); // reopened, the dialog lists nothing
+    QCOMPARE(AttachmentDialogOf(form.btn_hbzd_attach), QStringList{QStringLiteral("上传环保制度文件")});
     QCOMPARE(count(QStringLiteral("11")), QStringLiteral("1"));
+    form.m_archive.first->click();
+    QCOMPARE(AttachmentDialogOf(form.btn_hbda_attach),
+             QStringList({QStringLiteral("上传环境管理信息档案"), QStringLiteral("c.doc")}));
     form.m_archive.second->click();
     QCOMPARE(count(QStringLiteral("11")), QStringLiteral("0"));
     // Other kinds and other registrations keep theirs.

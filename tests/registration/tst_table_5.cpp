@@ -32,6 +32,7 @@ private slots:
     void dateBoxRefusals();
     void refusedDateIsNotTaken();
     void failedAccidentInsertKeepsEveryOldRow();
+    void attachmentButtons();
 
 private:
     static void answerNo(Ttable_5_Form &f);
@@ -492,6 +493,19 @@ void TestTable5::failedAccidentInsertKeepsEveryOldRow()
              QStringLiteral("环审〔2012〕8号,排污证001"));
     QCOMPARE(Stored(QStringLiteral("select sgjb from tb_dj_04_sub_sg")), QStringLiteral("一般"));
     QCOMPARE(Status(m_iid), QStringLiteral("1000000"));
+}
+
+void TestTable5::attachmentButtons()
+{
+    const QStringList kinds = {QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05")};
+    for (const QString &kind : kinds)
+        Attach(m_iid, kind, kind + QStringLiteral(".pdf"));
+    Ttable_5_Form form;
+    form.LoadRecord(m_iid);
+    const QStringList captions = {QStringLiteral("附行政许可文件"), QStringLiteral("附一年内环境监测报告"),
+                                  QStringLiteral("附清洁生产相关证明文件"), QStringLiteral("附环境应急预案")};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(AttachmentDialogOf(form.btn_attach[i]), QStringList({captions.at(i), kinds.at(i) + QStringLiteral(".pdf")}));
 }
 
 QTEST_MAIN(TestTable5)

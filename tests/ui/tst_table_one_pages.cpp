@@ -1,0 +1,166 @@
+// The four parts of table one in the main window: docked into their pages,
+// loaded on page change only while a page is not loaded, saved and scrolled there.
+#include "DataModule.h"
+#include "MainForm.h"
+#include "TestSupport.h"
+#include "table_2_Frm.h"
+#include "table_3_Frm.h"
+#include "table_4_Frm.h"
+#include "table_5_Frm.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace TestSupport;
+
+// The application form's part in this: a row of tb_dj_00 with the enterprise name.
+class ApplicationStandIn : public TEntryForm
+{
+public:
+    explicit ApplicationStandIn(QWidget *parent) : TEntryForm(parent)
+    {
+        setObjectName(QStringLiteral("table_1_Form"));
+        setTable(QStringLiteral("TB_dj_00"));
+        setStatusPosition(1, MarkMode::AfterWrite);
+        auto *layout = new QVBoxLayout(this);
+        name = new QLineEdit(this);
+        name->setObjectName(QStringLiteral("ED_qymc"));
+        layout->addWidget(name);
+        fields().text(QStringLiteral("qymc"), name, TFieldBinding::Always);
+        fields().value(QStringLiteral("reg_status"), [] { return DMOD->CurrentRegStatus; });
+        finishSetup();
+    }
+    QLineEdit *name;
+
+protected:
+    void loadExtra(const QSqlRecord &record) override
+    {
+        DMOD->CurrentRegStatus = FieldText(record, QStringLiteral("reg_status"));
+    }
+};
+
+class TestTableOnePages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pagesLoadWhileNotLoaded();
+
+private:
+    template <class Form>
+    Form *form(const char *box) const { return qobject_cast<Form *>(m_window->entryForm(QLatin1String(box))); }
+    QTabWidget *tabs(const char *name) const { return m_window->findChild<QTabWidget *>(QLatin1String(name)); }
+    void trigger(const char *action) { m_window->findChild<QAction *>(QLatin1String(action))->trigger(); }
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<TDMOD> m_dmod;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TMain_Form> m_window;
+};
+
+void TestTableOnePages::init()
+{
+    m_folder = std::make_unique<ProgramFolder>();
+    m_dmod = Connect();
+    ClearUserTables();
+    m_messages = std::make_unique<MessageRecorder>();
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('320102', '玄武区', '2014')")));
+    m_window = std::make_unique<TMain_Form>();
+    RegisterEntryForm(QStringLiteral("ScrollBox_1"), [](QWidget *parent) { return new ApplicationStandIn(parent); });
+}
+
+void TestTableOnePages::cleanup()
+{
+    m_messages->answers = {QMessageBox::Yes};
+    m_window.reset();
+    m_messages.reset();
+    m_dmod.reset();
+    m_folder.reset();
+}
+
+void TestTableOnePages::pagesLoadWhileNotLoaded()
+{
+    m_window->resize(1200, 800);
+    m_window->show();
+    trigger("sSpeedButton6");
+    auto *app = dynamic_cast<ApplicationStandIn *>(m_window->entryForm(QStringLiteral("ScrollBox_1")));
+    QVERIFY(app);
+    app->name->setText(QStringLiteral("江苏某化工有限公司"));
+    trigger("dj_save_btn");
+    const QString iid = app->iid();
+    QVERIFY(!iid.isEmpty());
+
+    // The final save of the application form moves to table one, part one.
+    auto *t2 = form<Ttable_2_Form>("ScrollBox_2");
+    QVERIFY(t2);
+    QCOMPARE(t2->iid(), iid);
+    QCOMPARE(t2->parentWidget()->parentWidget()->objectName(), QStringLiteral("ScrollBox_2"));
+    QCOMPARE(t2->ED_qydm->text(), QStringLiteral("江苏某化工有限公司")); // taken from the application form on screen
+    QCOMPARE(tabs("table_1_tab")->currentWidget()->objectName(), QStringLiteral("Tab_11"));
+
+    // Each further part is made, docked and loaded when its page is first turned to.
+    const struct {
+        int index;
+        const char *box;
+    } parts[] = {{1, "ScrollBox_3"}, {2, "ScrollBox_4"}, {3, "ScrollBox_5"}};
+    for (const auto &p : parts) {
+        tabs("table_1_tab")->setCurrentIndex(p.index);
+        TEntryForm *f = m_window->entryForm(QLatin1String(p.box));
+        QVERIFY2(f, p.box);
+        QCOMPARE(f->iid(), iid);
+        QCOMPARE(f->parentWidget()->parentWidget()->objectName(), QLatin1String(p.box));
+    }
+    QVERIFY(form<Ttable_3_Form>("ScrollBox_3") && form<Ttable_4_Form>("ScrollBox_4") && form<Ttable_5_Form>("ScrollBox_5"));
+
+    // A long form scrolls in its page.
+    auto *box5 = m_window->findChild<QScrollArea *>(QStringLiteral("ScrollBox_5"));
+    QTRY_VERIFY(box5->verticalScrollBar()->maximum() > 0);
+
+    // An edited part keeps its edits while its page is marked as loaded.
+    auto *t3 = form<Ttable_3_Form>("ScrollBox_3");
+    tabs("table_1_tab")->setCurrentIndex(1);
+    t3->m_body.first->click();
+    t3->ED_jgmc->setText(QStringLiteral("环保科"));
+    auto *save = m_window->findChild<QAction *>(QStringLiteral("dj_save_btn"));
+    QVERIFY(save->isEnabled());
+    tabs("table_1_tab")->setCurrentIndex(2);
+    tabs("table_1_tab")->setCurrentIndex(1);
+    QCOMPARE(t3->ED_jgmc->text(), QStringLiteral("环保科"));
+    QVERIFY(t3->Modified());
+
+    // Opening the registration again clears the marks: the next visit reloads from the database.
+    m_window->OpenRegistration(iid);
+    tabs("table_pageC")->setCurrentIndex(1);
+    QCOMPARE(tabs("table_1_tab")->currentIndex(), 1);
+    tabs("table_1_tab")->setCurrentIndex(2);
+    tabs("table_1_tab")->setCurrentIndex(1);
+    QVERIFY(!t3->m_body.chosen());
+    QVERIFY(t3->ED_jgmc->text().isEmpty());
+    QVERIFY(!t3->Modified());
+
+    // The window's save runs the final save of the part shown.
+    tabs("table_1_tab")->setCurrentIndex(3);
+    auto *t5 = form<Ttable_5_Form>("ScrollBox_5");
+    for (const TRadioPair *p : {&t5->m_qjsc, &t5->m_qjscDone, &t5->m_qjscAssessed, &t5->m_qjscAccepted, &t5->m_plan,
+                                &t5->m_accident, &t5->m_disclosed})
+        p->second->click();
+    m_messages->clear();
+    trigger("dj_save_btn");
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
+    QVERIFY(!t5->Modified());
+    QVERIFY(!save->isEnabled());
+    QSqlQuery q = DMOD->Select(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {iid});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("1000100"));
+}
+
+QTEST_MAIN(TestTableOnePages)
+#include "tst_table_one_pages.moc"
