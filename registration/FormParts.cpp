@@ -184,6 +184,14 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &tex
     return button;
 }
 
+QPushButton *MakeSmallButton(QWidget *parent, const QString &name, const QString &text)
+{
+    QPushButton *button = MakeButton(parent, name, text);
+    button->setProperty("secondary", true);
+    button->setStyleSheet(QStringLiteral("padding: 1px 4px;"));
+    return button;
+}
+
 QLabel *MakeLabel(QWidget *parent, const QString &text)
 {
     auto *label = new QLabel(text, parent);

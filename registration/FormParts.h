@@ -54,6 +54,8 @@ QDateEdit *MakeOptionalDateBox(QWidget *parent, const QString &name);
 QString DateBoxText(const QDateEdit *box);
 void SetDateBoxText(QDateEdit *box, const QString &text);
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text);
+// A compact, light button for the inside of a row ("…" beside a code, "删除" of a strip).
+QPushButton *MakeSmallButton(QWidget *parent, const QString &name, const QString &text);
 QLabel *MakeLabel(QWidget *parent, const QString &text);
 // A section of a form: a box with the section's title in bold.
 QGroupBox *MakeSection(QWidget *parent, const QString &title);

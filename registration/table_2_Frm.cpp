@@ -246,7 +246,7 @@ QWidget *Ttable_2_Form::buildPark()
     ed_yqmc = MakeLine(box, QStringLiteral("ed_yqmc"));
     m_parkCells = new TCodeCells(QStringLiteral("yudm_"), 6, box);
     m_parkCells->setAcceptAll(&TCodeCells::Digit);
-    local_yqdm_btn = MakeButton(box, QStringLiteral("local_yqdm_btn"), QStringLiteral("…"));
+    local_yqdm_btn = MakeSmallButton(box, QStringLiteral("local_yqdm_btn"), QStringLiteral("…"));
     local_yqdm_btn->setFixedWidth(30);
     local_yqdm_btn->setFocusPolicy(Qt::NoFocus);
     auto *code = new QWidget(box);
@@ -277,7 +277,7 @@ QWidget *Ttable_2_Form::buildFigures()
     ED_hydm = MakeLine(box, QStringLiteral("ED_hydm"));
     ED_hydm->setToolTip(QStringLiteral("按GB/T 4754-2011填写到小类（四位代码）"));
     ED_hydm->setFixedWidth(120);
-    hyfl_dm = MakeButton(box, QStringLiteral("hyfl_dm"), QStringLiteral("…"));
+    hyfl_dm = MakeSmallButton(box, QStringLiteral("hyfl_dm"), QStringLiteral("…"));
     hyfl_dm->setFixedWidth(30);
     hyfl_dm->setFocusPolicy(Qt::NoFocus);
     ed_djzclx = MakeLine(box, QStringLiteral("ed_djzclx"));

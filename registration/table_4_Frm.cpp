@@ -47,7 +47,7 @@ Ttarget_EDIT_Form::Ttarget_EDIT_Form(bool water, QWidget *parent)
     typeLayout->setSpacing(1);
     ed_fldm = MakeLine(type, QStringLiteral("ed_fldm"));
     ed_fldm->setReadOnly(true);
-    btn_fldm = MakeButton(type, QStringLiteral("btn_fldm"), QStringLiteral("…"));
+    btn_fldm = MakeSmallButton(type, QStringLiteral("btn_fldm"), QStringLiteral("…"));
     btn_fldm->setFixedWidth(28);
     btn_fldm->setFocusPolicy(Qt::NoFocus);
     typeLayout->addWidget(ed_fldm);
@@ -57,7 +57,7 @@ Ttarget_EDIT_Form::Ttarget_EDIT_Form(bool water, QWidget *parent)
     ED_Jl = MakeLine(this, QStringLiteral("ED_Jl"), 9);
     ED_Jl->setFixedWidth(DistanceWidth);
     AllowOnly(ED_Jl, QStringLiteral("0-9"));
-    del_btn = MakeButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
+    del_btn = MakeSmallButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
     del_btn->setFixedWidth(ActionWidth);
 
     QHBoxLayout *layout = StripLayout(this);

@@ -19,9 +19,9 @@
 namespace {
 
 // Columns of the licence list, shared by its headings and its strips.
-enum LicenceWidth { KindNoWidth = 40, KindNameWidth = 190, FileWidth = 220, AuthorityWidth = 200, DateWidth = 250, ActWidth = 60 };
+enum LicenceWidth { KindNoWidth = 36, KindNameWidth = 180, FileWidth = 210, AuthorityWidth = 200, DateWidth = 240, ActWidth = 56 };
 // Columns of the accident list.
-enum AccidentWidth { AccNoWidth = 40, AccDateWidth = 104, AccLevelWidth = 150, AccTextWidth = 190, AccActWidth = 60 };
+enum AccidentWidth { AccNoWidth = 36, AccDateWidth = 104, AccLevelWidth = 150, AccTextWidth = 190, AccActWidth = 56 };
 
 const char *const kKindNames[7] = {"环境影响评价文件批复", "建设项目竣工环境保护验收审批文件", "污染物排放许可证",
                                    "危险废物经营许可证", "危险化学品安全生产许可证", "危险化学品安全使用许可证",
@@ -90,7 +90,7 @@ Taduit_EDIT_Form::Taduit_EDIT_Form(int kind, int order, QWidget *parent)
         ed_month->hide();
     }
     dl->addStretch();
-    del_btn = MakeButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
+    del_btn = MakeSmallButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
     del_btn->setFixedWidth(ActWidth);
 
     QHBoxLayout *layout = StripLayout(this);
@@ -208,7 +208,7 @@ TSG_EDIT_Form::TSG_EDIT_Form(QWidget *parent)
     sg_cf = MakeMemo(this, QStringLiteral("sg_cf"), 46);
     for (QPlainTextEdit *m : {sg_nr, sg_yx, sg_cf})
         m->setFixedWidth(AccTextWidth);
-    del_btn = MakeButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
+    del_btn = MakeSmallButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
     del_btn->setFixedWidth(AccActWidth);
 
     QHBoxLayout *layout = StripLayout(this);
@@ -346,7 +346,7 @@ QWidget *Ttable_5_Form::buildLicences()
         nl->setContentsMargins(0, 0, 0, 0);
         auto *name = new QLabel(Taduit_EDIT_Form::KindName(kind), nameBox);
         name->setWordWrap(true);
-        QPushButton *add = MakeButton(nameBox, QStringLiteral("btn_add_xk_%1").arg(kind), QStringLiteral("添加"));
+        QPushButton *add = MakeSmallButton(nameBox, QStringLiteral("btn_add_xk_%1").arg(kind), QStringLiteral("添加"));
         add->setFixedWidth(ActWidth);
         nl->addWidget(name);
         nl->addWidget(add);
