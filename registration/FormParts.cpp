@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -197,6 +198,22 @@ QLabel *MakeLabel(QWidget *parent, const QString &text)
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
+}
+
+QGridLayout *MakeFieldGrid(QWidget *box)
+{
+    auto *grid = new QGridLayout(box);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return grid;
+}
+
+void AddField(QGridLayout *grid, int row, int column, const QString &caption, QWidget *control, int span)
+{
+    QWidget *owner = grid->parentWidget();
+    const bool tall = qobject_cast<QPlainTextEdit *>(control) || control->property("tall").toBool();
+    grid->addWidget(MakeLabel(owner, caption), row, column, tall ? Qt::AlignRight | Qt::AlignTop : Qt::Alignment());
+    grid->addWidget(control, row, column + 1, 1, span);
 }
 
 QGroupBox *MakeSection(QWidget *parent, const QString &title)

@@ -57,6 +57,14 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &tex
 // A compact, light button for the inside of a row ("…" beside a code, "删除" of a strip).
 QPushButton *MakeSmallButton(QWidget *parent, const QString &name, const QString &text);
 QLabel *MakeLabel(QWidget *parent, const QString &text);
+// A grid of captioned fields, two to a row: captions in columns 0 and 2, controls in
+// columns 1 and 3 (the ones that stretch).
+class QGridLayout;
+QGridLayout *MakeFieldGrid(QWidget *box);
+// A caption and its control at (row, column of the caption); a memo's caption stands
+// at its top.
+void AddField(QGridLayout *grid, int row, int column, const QString &caption, QWidget *control, int span = 1);
+
 // A section of a form: a box with the section's title in bold.
 QGroupBox *MakeSection(QWidget *parent, const QString &title);
 // The form's heading line.

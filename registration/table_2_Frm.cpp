@@ -116,7 +116,7 @@ Ttable_2_Form::Ttable_2_Form(QWidget *parent)
 QWidget *Ttable_2_Form::buildIdentity()
 {
     QGroupBox *box = MakeSection(this, QStringLiteral("企业基本信息"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = MakeFieldGrid(box);
     ED_qydm = MakeLine(box, QStringLiteral("ED_qydm"));
     ED_fddbr = MakeLine(box, QStringLiteral("ED_fddbr"));
     m_orgCells = new TCodeCells(QStringLiteral("ED_JGDM_"), 11, box);
@@ -137,34 +137,23 @@ QWidget *Ttable_2_Form::buildIdentity()
     m_parentCells->setKeepCase(true);
     m_parentCells->setAccept(9, isDigitOrX);
 
-    g->addWidget(MakeLabel(box, QStringLiteral("企业名称：")), 0, 0);
-    g->addWidget(ED_qydm, 0, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("组织机构代码 ：")), 1, 0);
-    g->addWidget(m_orgCells, 1, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("法定代表人 ：")), 1, 2);
-    g->addWidget(ED_fddbr, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("工商注册号：")), 2, 0);
-    g->addWidget(ED_gszcID, 2, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("营业期限 ：")), 2, 2);
-    g->addWidget(ED_yyqx, 2, 3);
+    AddField(g, 0, 0, QStringLiteral("企业名称："), ED_qydm, 3);
+    AddField(g, 1, 0, QStringLiteral("组织机构代码 ："), m_orgCells);
+    AddField(g, 1, 2, QStringLiteral("法定代表人 ："), ED_fddbr);
+    AddField(g, 2, 0, QStringLiteral("工商注册号："), ED_gszcID);
+    AddField(g, 2, 2, QStringLiteral("营业期限 ："), ED_yyqx);
     g->addWidget(btn_licence_attach, 3, 3, Qt::AlignRight);
-    g->addWidget(MakeLabel(box, QStringLiteral("是否有母公司")), 3, 0);
-    g->addWidget(m_parent.box, 3, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("隶属关系 ：")), 4, 0);
-    g->addWidget(com_lsgx, 4, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("母公司名称")), 5, 0);
-    g->addWidget(ED_MQYMC, 5, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("母公司组织机构代码")), 6, 0);
-    g->addWidget(m_parentCells, 6, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    AddField(g, 3, 0, QStringLiteral("是否有母公司"), m_parent.box);
+    AddField(g, 4, 0, QStringLiteral("隶属关系 ："), com_lsgx);
+    AddField(g, 5, 0, QStringLiteral("母公司名称"), ED_MQYMC, 3);
+    AddField(g, 6, 0, QStringLiteral("母公司组织机构代码"), m_parentCells);
     return box;
 }
 
 QWidget *Ttable_2_Form::buildAddresses()
 {
     QGroupBox *box = MakeSection(this, QStringLiteral("地址与位置"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = MakeFieldGrid(box);
     zc_sheng = list(box, QStringLiteral("zc_sheng"), 150);
     zc_shi = list(box, QStringLiteral("zc_shi"), 150);
     zc_xian = list(box, QStringLiteral("zc_xian"), 150);
@@ -195,6 +184,7 @@ QWidget *Ttable_2_Form::buildAddresses()
         jd->setFixedWidth(200);
         hao->setFixedWidth(90);
         auto *w = new QWidget(box);
+        w->setProperty("tall", true); // two lines: the caption stands at the top
         auto *v = new QVBoxLayout(w);
         v->setContentsMargins(0, 0, 0, 0);
         v->addWidget(row(w, {p, text(QStringLiteral("省")), c, text(QStringLiteral("市")), x, text(QStringLiteral("县"))}));
@@ -207,20 +197,12 @@ QWidget *Ttable_2_Form::buildAddresses()
             e->setFixedWidth(46);
         return row(box, {d, text(QStringLiteral("°")), f, text(QStringLiteral("′")), m, text(QStringLiteral("″"))});
     };
-    g->addWidget(MakeLabel(box, QStringLiteral("企业注册地址：")), 0, 0, Qt::AlignRight | Qt::AlignTop);
-    g->addWidget(address(zc_sheng, zc_shi, zc_xian, zc_xiang, zc_jiedao, zc_hao), 0, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("生产设施地址：")), 1, 0, Qt::AlignRight | Qt::AlignTop);
-    g->addWidget(address(sc_sheng, sc_shi, sc_xian, sc_xiang, sc_jiedao, sc_hao), 1, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("行政区划代码：")), 2, 0);
-    g->addWidget(m_regionCells, 2, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("邮政编码：")), 2, 2);
-    g->addWidget(m_postCells, 2, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("中心经度：")), 3, 0);
-    g->addWidget(degrees(ED_jd_d, ED_jd_f, ED_jd_m), 3, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("中心纬度：")), 3, 2);
-    g->addWidget(degrees(ED_wd_d, ED_wd_f, ED_wd_m), 3, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    AddField(g, 0, 0, QStringLiteral("企业注册地址："), address(zc_sheng, zc_shi, zc_xian, zc_xiang, zc_jiedao, zc_hao), 3);
+    AddField(g, 1, 0, QStringLiteral("生产设施地址："), address(sc_sheng, sc_shi, sc_xian, sc_xiang, sc_jiedao, sc_hao), 3);
+    AddField(g, 2, 0, QStringLiteral("行政区划代码："), m_regionCells);
+    AddField(g, 2, 2, QStringLiteral("邮政编码："), m_postCells);
+    AddField(g, 3, 0, QStringLiteral("中心经度："), degrees(ED_jd_d, ED_jd_f, ED_jd_m));
+    AddField(g, 3, 2, QStringLiteral("中心纬度："), degrees(ED_wd_d, ED_wd_f, ED_wd_m));
     return box;
 }
 
@@ -229,7 +211,7 @@ QWidget *Ttable_2_Form::buildPark()
     QGroupBox *box = MakeSection(this, QStringLiteral("工业园区"));
     box->setToolTip(QStringLiteral("位于政府设立的化工园区、工业园区、开发区或集中区内的选“是”，并填写园区级别和名称；"
                                    "园区代码仅国家级和省级园区按名录填写"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = MakeFieldGrid(box);
     m_park = MakeRadioPair(box, QStringLiteral("gyyq_y"), QStringLiteral("是"), QStringLiteral("gyyq_N"),
                            QStringLiteral("否"));
     yqjb_gj = new QRadioButton(QStringLiteral("国家级"));
@@ -255,23 +237,17 @@ QWidget *Ttable_2_Form::buildPark()
     cl->addWidget(m_parkCells);
     cl->addWidget(local_yqdm_btn);
     cl->addStretch();
-    g->addWidget(MakeLabel(box, QStringLiteral("进入工业园区情况：")), 0, 0);
-    g->addWidget(m_park.box, 0, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("工业园区级别：")), 1, 0);
-    g->addWidget(levels, 1, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("所在工业园区名称：")), 2, 0);
-    g->addWidget(ed_yqmc, 2, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("工业园区代码：")), 2, 2);
-    g->addWidget(code, 2, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    AddField(g, 0, 0, QStringLiteral("进入工业园区情况："), m_park.box);
+    AddField(g, 1, 0, QStringLiteral("工业园区级别："), levels, 3);
+    AddField(g, 2, 0, QStringLiteral("所在工业园区名称："), ed_yqmc);
+    AddField(g, 2, 2, QStringLiteral("工业园区代码："), code);
     return box;
 }
 
 QWidget *Ttable_2_Form::buildFigures()
 {
     QGroupBox *box = MakeSection(this, QStringLiteral("行业、类型与规模"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = MakeFieldGrid(box);
     ED_hymc = MakeLine(box, QStringLiteral("ED_hymc"));
     ED_hymc->setReadOnly(true);
     ED_hydm = MakeLine(box, QStringLiteral("ED_hydm"));
@@ -310,32 +286,19 @@ QWidget *Ttable_2_Form::buildFigures()
     auto *area = new QLabel(QStringLiteral("厂区面积（㎡）\n（附总平面布置图）"), box);
     area->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    g->addWidget(MakeLabel(box, QStringLiteral("行业分类名称：")), 0, 0);
-    g->addWidget(ED_hymc, 0, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("行业分类代码：")), 0, 2);
-    g->addWidget(row(box, {ED_hydm, hyfl_dm}), 0, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("登记注册类型名称：")), 1, 0);
-    g->addWidget(ed_djzclx, 1, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("登记注册类型代码：")), 1, 2);
-    g->addWidget(ed_djzclxdm, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("注册资金(万元)：")), 2, 0);
-    g->addWidget(ED_zczj, 2, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("工业总产值(万元)：")), 2, 2);
-    g->addWidget(ed_gyzcz, 2, 3);
+    AddField(g, 0, 0, QStringLiteral("行业分类名称："), ED_hymc);
+    AddField(g, 0, 2, QStringLiteral("行业分类代码："), row(box, {ED_hydm, hyfl_dm}));
+    AddField(g, 1, 0, QStringLiteral("登记注册类型名称："), ed_djzclx);
+    AddField(g, 1, 2, QStringLiteral("登记注册类型代码："), ed_djzclxdm);
+    AddField(g, 2, 0, QStringLiteral("注册资金(万元)："), ED_zczj);
+    AddField(g, 2, 2, QStringLiteral("工业总产值(万元)："), ed_gyzcz);
     g->addWidget(area, 3, 0);
     g->addWidget(row(box, {ed_cqmj, btn_plan_attach}), 3, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("企业人数（人）：")), 3, 2);
-    g->addWidget(ed_qyrs, 3, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("年生产时间(小时）：")), 4, 0);
-    g->addWidget(ed_scsj, 4, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("企业规模：")), 4, 2);
-    g->addWidget(com_qygm, 4, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("开业时间：")), 5, 0);
-    g->addWidget(row(box, {ed_KYSJ_YEAR, text(QStringLiteral("年")), ed_KYSJ_MOOM, text(QStringLiteral("月"))}), 5, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("最近改扩建时间：")), 5, 2);
-    g->addWidget(row(box, {ed_GJSJ_YEAR, text(QStringLiteral("年")), ed_GJSJ_MOOM, text(QStringLiteral("月"))}), 5, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    AddField(g, 3, 2, QStringLiteral("企业人数（人）："), ed_qyrs);
+    AddField(g, 4, 0, QStringLiteral("年生产时间(小时）："), ed_scsj);
+    AddField(g, 4, 2, QStringLiteral("企业规模："), com_qygm);
+    AddField(g, 5, 0, QStringLiteral("开业时间："), row(box, {ed_KYSJ_YEAR, text(QStringLiteral("年")), ed_KYSJ_MOOM, text(QStringLiteral("月"))}));
+    AddField(g, 5, 2, QStringLiteral("最近改扩建时间："), row(box, {ed_GJSJ_YEAR, text(QStringLiteral("年")), ed_GJSJ_MOOM, text(QStringLiteral("月"))}));
     return box;
 }
 

@@ -28,7 +28,7 @@ Ttable_3_Form::Ttable_3_Form(QWidget *parent)
 
     // 一、内部环境管理机构建立情况
     QGroupBox *body = MakeSection(this, QStringLiteral("一、内部环境管理机构建立情况"));
-    auto *g1 = new QGridLayout(body);
+    QGridLayout *g1 = MakeFieldGrid(body);
     m_body = MakeRadioPair(body, QStringLiteral("ck_gljg_Y"), QStringLiteral("有"), QStringLiteral("ck_gljg_N"),
                            QStringLiteral("无"));
     ED_jgmc = MakeLine(body, QStringLiteral("ED_jgmc"));
@@ -36,58 +36,39 @@ Ttable_3_Form::Ttable_3_Form(QWidget *parent)
     ED_jgrs = MakeLine(body, QStringLiteral("ED_jgrs"), 9);
     ed_dh = MakeLine(body, QStringLiteral("ed_dh"));
     ED_Email = MakeLine(body, QStringLiteral("ED_Email"));
-    g1->addWidget(MakeLabel(body, QStringLiteral("环境管理机构 ：")), 0, 0);
-    g1->addWidget(m_body.box, 0, 1);
-    g1->addWidget(MakeLabel(body, QStringLiteral("机构名称：")), 1, 0);
-    g1->addWidget(ED_jgmc, 1, 1, 1, 3);
-    g1->addWidget(MakeLabel(body, QStringLiteral("环保负责人：")), 2, 0);
-    g1->addWidget(ed_hbfzr, 2, 1);
-    g1->addWidget(MakeLabel(body, QStringLiteral("机构人数（人）：")), 2, 2);
-    g1->addWidget(ED_jgrs, 2, 3);
-    g1->addWidget(MakeLabel(body, QStringLiteral("联系电话：")), 3, 0);
-    g1->addWidget(ed_dh, 3, 1);
-    g1->addWidget(MakeLabel(body, QStringLiteral("电子邮箱 ：")), 3, 2);
-    g1->addWidget(ED_Email, 3, 3);
-    g1->setColumnStretch(1, 1);
-    g1->setColumnStretch(3, 1);
+    AddField(g1, 0, 0, QStringLiteral("环境管理机构 ："), m_body.box);
+    AddField(g1, 1, 0, QStringLiteral("机构名称："), ED_jgmc, 3);
+    AddField(g1, 2, 0, QStringLiteral("环保负责人："), ed_hbfzr);
+    AddField(g1, 2, 2, QStringLiteral("机构人数（人）："), ED_jgrs);
+    AddField(g1, 3, 0, QStringLiteral("联系电话："), ed_dh);
+    AddField(g1, 3, 2, QStringLiteral("电子邮箱 ："), ED_Email);
     page->addWidget(body);
 
     // 二、环保制度制定情况
     QGroupBox *rules = MakeSection(this, QStringLiteral("二、环保制度制定情况"));
-    auto *g2 = new QGridLayout(rules);
+    QGridLayout *g2 = MakeFieldGrid(rules);
     m_rules = MakeRadioPair(rules, QStringLiteral("ck_qyhbzd_y"), QStringLiteral("有"), QStringLiteral("ck_qyhbzd_N"),
                             QStringLiteral("无"));
-    memo_hbzd = new QPlainTextEdit(rules);
-    memo_hbzd->setObjectName(QStringLiteral("memo_hbzd"));
-    memo_hbzd->setFixedHeight(110);
+    memo_hbzd = MakeMemo(rules, QStringLiteral("memo_hbzd"), 110);
     btn_hbzd_attach = MakeButton(rules, QStringLiteral("btn_hbzd_attach"), QStringLiteral("上传环保制度文件"));
-    g2->addWidget(MakeLabel(rules, QStringLiteral("企业环保制度：")), 0, 0);
-    g2->addWidget(m_rules.box, 0, 1);
-    g2->addWidget(btn_hbzd_attach, 0, 2, Qt::AlignRight);
-    g2->addWidget(MakeLabel(rules, QStringLiteral("主要环保制度描述：")), 1, 0, Qt::AlignRight | Qt::AlignTop);
-    g2->addWidget(memo_hbzd, 1, 1, 1, 2);
-    g2->setColumnStretch(1, 1);
+    AddField(g2, 0, 0, QStringLiteral("企业环保制度："), m_rules.box);
+    g2->addWidget(btn_hbzd_attach, 0, 3, Qt::AlignRight);
+    AddField(g2, 1, 0, QStringLiteral("主要环保制度描述："), memo_hbzd, 3);
     page->addWidget(rules);
 
     // 三、危险化学品档案建立情况
     QGroupBox *archive = MakeSection(this, QStringLiteral("三、危险化学品档案建立情况"));
-    auto *g3 = new QGridLayout(archive);
+    QGridLayout *g3 = MakeFieldGrid(archive);
     m_ledger = MakeRadioPair(archive, QStringLiteral("ck_wh_Y"), QStringLiteral("是"), QStringLiteral("ck_wh_N"),
                              QStringLiteral("否"));
     m_archive = MakeRadioPair(archive, QStringLiteral("ck_glda_Y"), QStringLiteral("是"), QStringLiteral("ck_glda_N"),
                               QStringLiteral("否"));
-    memo_hbda = new QPlainTextEdit(archive);
-    memo_hbda->setObjectName(QStringLiteral("memo_hbda"));
-    memo_hbda->setFixedHeight(110);
+    memo_hbda = MakeMemo(archive, QStringLiteral("memo_hbda"), 110);
     btn_hbda_attach = MakeButton(archive, QStringLiteral("btn_hbda_attach"), QStringLiteral("上传环境管理信息档案"));
-    g3->addWidget(MakeLabel(archive, QStringLiteral("是否建立危险化学品台账：")), 0, 0);
-    g3->addWidget(m_ledger.box, 0, 1);
-    g3->addWidget(MakeLabel(archive, QStringLiteral("是否建立环境管理信息档案")), 1, 0);
-    g3->addWidget(m_archive.box, 1, 1);
-    g3->addWidget(btn_hbda_attach, 1, 2, Qt::AlignRight);
-    g3->addWidget(MakeLabel(archive, QStringLiteral("环境管理信息档案主要内容：")), 2, 0, Qt::AlignRight | Qt::AlignTop);
-    g3->addWidget(memo_hbda, 2, 1, 1, 2);
-    g3->setColumnStretch(1, 1);
+    AddField(g3, 0, 0, QStringLiteral("是否建立危险化学品台账："), m_ledger.box);
+    AddField(g3, 1, 0, QStringLiteral("是否建立环境管理信息档案"), m_archive.box);
+    g3->addWidget(btn_hbda_attach, 1, 3, Qt::AlignRight);
+    AddField(g3, 2, 0, QStringLiteral("环境管理信息档案主要内容："), memo_hbda, 3);
     page->addWidget(archive);
 
     page->addWidget(MakeSaveButtons(this));

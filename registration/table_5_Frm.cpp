@@ -425,7 +425,7 @@ QWidget *Ttable_5_Form::buildDischarge()
 QWidget *Ttable_5_Form::buildAudit()
 {
     QGroupBox *box = MakeSection(this, QStringLiteral("三、清洁生产审核情况（附相关证明文件）"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = MakeFieldGrid(box);
     btn_attach[2] = MakeButton(box, QStringLiteral("btn_attach_qjsc"), QStringLiteral("附清洁生产相关证明文件"));
     m_qjsc = MakeRadioPair(box, QStringLiteral("is_qjsc_Y"), QStringLiteral("是"), QStringLiteral("is_qjsc_N"),
                            QStringLiteral("否"));
@@ -439,30 +439,21 @@ QWidget *Ttable_5_Form::buildAudit()
     qjsc_Date->setObjectName(QStringLiteral("qjsc_Date"));
     qjsc_ysdw = MakeLine(box, QStringLiteral("qjsc_ysdw"));
     memo_qjsc = MakeMemo(box, QStringLiteral("memo_qjsc"), 60);
-    g->addWidget(MakeLabel(box, QStringLiteral("是否属于强制清洁生产审核单位")), 0, 0);
-    g->addWidget(m_qjsc.box, 0, 1);
+    AddField(g, 0, 0, QStringLiteral("是否属于强制清洁生产审核单位"), m_qjsc.box);
     g->addWidget(btn_attach[2], 0, 3, Qt::AlignRight);
-    g->addWidget(MakeLabel(box, QStringLiteral("清洁生产审核开展情况")), 1, 0);
-    g->addWidget(m_qjscDone.box, 1, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("清洁生产审核评估情况")), 1, 2);
-    g->addWidget(m_qjscAssessed.box, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("清洁生产审核验收情况")), 2, 0);
-    g->addWidget(m_qjscAccepted.box, 2, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("最近一次清洁生产审核评估\n或验收时间")), 2, 2);
-    g->addWidget(qjsc_Date, 2, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("清洁生产审核评估或验收部门")), 3, 0);
-    g->addWidget(qjsc_ysdw, 3, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("备   注")), 4, 0, Qt::AlignRight | Qt::AlignTop);
-    g->addWidget(memo_qjsc, 4, 1, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    AddField(g, 1, 0, QStringLiteral("清洁生产审核开展情况"), m_qjscDone.box);
+    AddField(g, 1, 2, QStringLiteral("清洁生产审核评估情况"), m_qjscAssessed.box);
+    AddField(g, 2, 0, QStringLiteral("清洁生产审核验收情况"), m_qjscAccepted.box);
+    AddField(g, 2, 2, QStringLiteral("最近一次清洁生产审核评估\n或验收时间"), qjsc_Date);
+    AddField(g, 3, 0, QStringLiteral("清洁生产审核评估或验收部门"), qjsc_ysdw, 3);
+    AddField(g, 4, 0, QStringLiteral("备   注"), memo_qjsc, 3);
     return box;
 }
 
 QWidget *Ttable_5_Form::buildPlan()
 {
     QGroupBox *box = MakeSection(this, QStringLiteral("四、突发环境事件应急预案情况（附环境应急预案）"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = MakeFieldGrid(box);
     btn_attach[3] = MakeButton(box, QStringLiteral("btn_attach_yj"), QStringLiteral("附环境应急预案"));
     m_plan = MakeRadioPair(box, QStringLiteral("hjyj_bz_y"), QStringLiteral("有"), QStringLiteral("hjyj_bz_N"),
                            QStringLiteral("无"));
@@ -486,27 +477,16 @@ QWidget *Ttable_5_Form::buildPlan()
     cl->addWidget(ED_ylcount);
     cl->addWidget(new QLabel(QStringLiteral("次/年"), count));
     cl->addStretch();
-    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案编制情况")), 0, 0);
-    g->addWidget(m_plan.box, 0, 1);
+    AddField(g, 0, 0, QStringLiteral("环境应急预案编制情况"), m_plan.box);
     g->addWidget(btn_attach[3], 0, 3, Qt::AlignRight);
-    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案编制时间")), 1, 0);
-    g->addWidget(ed_hjyj_bzsj, 1, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案演练情况")), 2, 0);
-    g->addWidget(m_drill.box, 2, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案演练次数")), 2, 2);
-    g->addWidget(count, 2, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案备案情况")), 3, 0);
-    g->addWidget(m_filed.box, 3, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案备案时间")), 3, 2);
-    g->addWidget(ed_hjyj_basj, 3, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案备案单位")), 4, 0);
-    g->addWidget(ED_hjyj_badw, 4, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("环境应急预案备案文号")), 5, 0);
-    g->addWidget(ED_hjyj_baCode, 5, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("备   注")), 6, 0, Qt::AlignRight | Qt::AlignTop);
-    g->addWidget(Memo_hjyj, 6, 1, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    AddField(g, 1, 0, QStringLiteral("环境应急预案编制时间"), ed_hjyj_bzsj);
+    AddField(g, 2, 0, QStringLiteral("环境应急预案演练情况"), m_drill.box);
+    AddField(g, 2, 2, QStringLiteral("环境应急预案演练次数"), count);
+    AddField(g, 3, 0, QStringLiteral("环境应急预案备案情况"), m_filed.box);
+    AddField(g, 3, 2, QStringLiteral("环境应急预案备案时间"), ed_hjyj_basj);
+    AddField(g, 4, 0, QStringLiteral("环境应急预案备案单位"), ED_hjyj_badw, 3);
+    AddField(g, 5, 0, QStringLiteral("环境应急预案备案文号"), ED_hjyj_baCode, 3);
+    AddField(g, 6, 0, QStringLiteral("备   注"), Memo_hjyj, 3);
     return box;
 }
 
@@ -555,7 +535,7 @@ QWidget *Ttable_5_Form::buildAccidents()
 QWidget *Ttable_5_Form::buildDisclosure()
 {
     QGroupBox *box = MakeSection(this, QStringLiteral("六、环境信息公开情况"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = MakeFieldGrid(box);
     m_disclosed = MakeRadioPair(box, QStringLiteral("xxgk_Y"), QStringLiteral("已公开(填写下项)"),
                                 QStringLiteral("xxgk_N"), QStringLiteral("未公开"));
     xxgk_date = new TYearMonthEdit(box);
@@ -563,18 +543,11 @@ QWidget *Ttable_5_Form::buildDisclosure()
     ED_xxgkfs = MakeLine(box, QStringLiteral("ED_xxgkfs"));
     xxgk_nr = MakeMemo(box, QStringLiteral("xxgk_nr"), 70);
     memo_xxgk = MakeMemo(box, QStringLiteral("memo_xxgk"), 60);
-    g->addWidget(MakeLabel(box, QStringLiteral("信息公开情况")), 0, 0);
-    g->addWidget(m_disclosed.box, 0, 1);
-    g->addWidget(MakeLabel(box, QStringLiteral("公开时间")), 0, 2);
-    g->addWidget(xxgk_date, 0, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("公开方式")), 1, 0);
-    g->addWidget(ED_xxgkfs, 1, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("公开内容")), 2, 0, Qt::AlignRight | Qt::AlignTop);
-    g->addWidget(xxgk_nr, 2, 1, 1, 3);
-    g->addWidget(MakeLabel(box, QStringLiteral("备注")), 3, 0, Qt::AlignRight | Qt::AlignTop);
-    g->addWidget(memo_xxgk, 3, 1, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    AddField(g, 0, 0, QStringLiteral("信息公开情况"), m_disclosed.box);
+    AddField(g, 0, 2, QStringLiteral("公开时间"), xxgk_date);
+    AddField(g, 1, 0, QStringLiteral("公开方式"), ED_xxgkfs, 3);
+    AddField(g, 2, 0, QStringLiteral("公开内容"), xxgk_nr, 3);
+    AddField(g, 3, 0, QStringLiteral("备注"), memo_xxgk, 3);
     return box;
 }
 
