@@ -109,6 +109,34 @@ inline QStringList AttachmentDialogOf(QAbstractButton *button)
     return seen;
 }
 
+// Base of the form tests: before each test a program folder, the connection,
+// empty user tables, a message recorder and a stored registration to save into.
+class RegistrationFormTest : public QObject
+{
+    Q_OBJECT
+protected slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestSupport::ProgramFolder>();
+        m_dmod = TestSupport::Connect();
+        TestSupport::ClearUserTables();
+        m_messages = std::make_unique<TestSupport::MessageRecorder>();
+        m_iid = StartRegistration();
+    }
+    void cleanup()
+    {
+        m_messages.reset();
+        m_dmod.reset();
+        m_folder.reset();
+    }
+
+protected:
+    std::unique_ptr<TestSupport::ProgramFolder> m_folder;
+    std::unique_ptr<TDMOD> m_dmod;
+    std::unique_ptr<TestSupport::MessageRecorder> m_messages;
+    QString m_iid;
+};
+
 // Characters outside GB2312 but inside GBK.
 inline QString GbkOnly()
 {

@@ -15,12 +15,10 @@
 using namespace TestSupport;
 using namespace RegTest;
 
-class TestTable2 : public QObject
+class TestTable2 : public RegistrationFormTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void checksInOrder_data();
     void checksInOrder();
     void saveAndLoadRoundTrip();
@@ -39,27 +37,7 @@ private slots:
 private:
     // Everything the checks ask for: no parent company, not in a park.
     static void fillComplete(Ttable_2_Form &f);
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
-    QString m_iid;
 };
-
-void TestTable2::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_iid = StartRegistration();
-}
-
-void TestTable2::cleanup()
-{
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 void TestTable2::fillComplete(Ttable_2_Form &f)
 {

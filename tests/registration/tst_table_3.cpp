@@ -10,12 +10,10 @@
 using namespace TestSupport;
 using namespace RegTest;
 
-class TestTable3 : public QObject
+class TestTable3 : public RegistrationFormTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void checksInOrder_data();
     void checksInOrder();
     void saveAndLoadRoundTrip();
@@ -29,27 +27,7 @@ private slots:
 private:
     // A form that passes every check.
     static void fillComplete(Ttable_3_Form &f);
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
-    QString m_iid;
 };
-
-void TestTable3::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_iid = StartRegistration();
-}
-
-void TestTable3::cleanup()
-{
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 void TestTable3::fillComplete(Ttable_3_Form &f)
 {

@@ -14,12 +14,10 @@
 using namespace TestSupport;
 using namespace RegTest;
 
-class TestTable4 : public QObject
+class TestTable4 : public RegistrationFormTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void checksInOrder_data();
     void checksInOrder();
     void saveAndLoadRoundTrip();
@@ -35,27 +33,7 @@ private:
     static void fill(Ttarget_EDIT_Form *s, const QString &name, const QString &distance = QStringLiteral("800"));
     // Water: one target and the blank last strip; zone one; air: one target and a blank.
     static void fillComplete(Ttable_4_Form &f);
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
-    QString m_iid;
 };
-
-void TestTable4::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_iid = StartRegistration();
-}
-
-void TestTable4::cleanup()
-{
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 void TestTable4::fill(Ttarget_EDIT_Form *s, const QString &name, const QString &distance)
 {

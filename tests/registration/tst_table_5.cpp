@@ -12,12 +12,10 @@
 using namespace TestSupport;
 using namespace RegTest;
 
-class TestTable5 : public QObject
+class TestTable5 : public RegistrationFormTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void negativeAnswersAloneAreEnough();
     void licenceRows_data();
     void licenceRows();
@@ -38,27 +36,7 @@ private:
     static void answerNo(Ttable_5_Form &f);
     // Every section answered with something to fill in.
     static void fillComplete(Ttable_5_Form &f);
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
-    QString m_iid;
 };
-
-void TestTable5::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_iid = StartRegistration();
-}
-
-void TestTable5::cleanup()
-{
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 void TestTable5::answerNo(Ttable_5_Form &f)
 {
