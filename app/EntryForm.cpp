@@ -3,6 +3,7 @@
 #include "ShareCommon.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -510,6 +512,17 @@ TEntryForm::TEntryForm(QWidget *parent)
 {
     setWindowFlags(Qt::Widget);
     m_fields.value(QStringLiteral("iid"), [this] { return m_iid; });
+    // A docked form is taller than its page: a control that gets the focus by key
+    // (Enter, Down, a failed check) is scrolled into view. A click needs no help.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !isAncestorOf(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p)) {
+                area->ensureWidgetVisible(now, 20, 40);
+                return;
+            }
+    });
 }
 
 TEntryForm::~TEntryForm() = default;

@@ -123,6 +123,16 @@ void TestTableOnePages::pagesLoadWhileNotLoaded()
     // A long form scrolls in its page.
     auto *box5 = m_window->findChild<QScrollArea *>(QStringLiteral("ScrollBox_5"));
     QTRY_VERIFY(box5->verticalScrollBar()->maximum() > 0);
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The keyboard flow brings the field it moves to into view.
+    auto *t5view = form<Ttable_5_Form>("ScrollBox_5");
+    t5view->m_disclosed.first->click();
+    t5view->xxgk_date->setFocus();
+    QTest::keyClick(t5view->xxgk_date, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), t5view->ED_xxgkfs);
+    QVERIFY(box5->verticalScrollBar()->value() > 0);
+    const QRect shown(t5view->ED_xxgkfs->mapTo(box5->viewport(), QPoint(0, 0)), t5view->ED_xxgkfs->size());
+    QVERIFY(box5->viewport()->rect().contains(shown));
 
     // An edited part keeps its edits while its page is marked as loaded.
     auto *t3 = form<Ttable_3_Form>("ScrollBox_3");
