@@ -4,7 +4,9 @@
 // and each command one line naming its action:
 //     RegisterCommand(QStringLiteral("sSpeedButton7"), [](TMain_Form *m) { ... });
 #include "MainForm.h"
+#include "table_1_Frm.h"
 
 void RegisterProgramForms()
 {
+    RegisterEntryForm(QStringLiteral("ScrollBox_1"), MakeEntryForm<Ttable_1_Form>);
 }
