@@ -4,6 +4,7 @@
 // and each command one line naming its action:
 //     RegisterCommand(QStringLiteral("sSpeedButton7"), [](TMain_Form *m) { ... });
 #include "MainForm.h"
+#include "table_1_Frm.h"
 #include "table_2_Frm.h"
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
@@ -11,6 +12,7 @@
 
 void RegisterProgramForms()
 {
+    RegisterEntryForm(QStringLiteral("ScrollBox_1"), MakeEntryForm<Ttable_1_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_2"), MakeEntryForm<Ttable_2_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_3"), MakeEntryForm<Ttable_3_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_4"), MakeEntryForm<Ttable_4_Form>);

@@ -161,8 +161,6 @@ TMain_Form::TMain_Form(QWidget *parent)
     : QMainWindow(parent)
 {
     Main_Form = this;
-    static const bool registered = (RegisterProgramForms(), true);
-    Q_UNUSED(registered);
     setObjectName(QStringLiteral("Main_Form"));
     setWindowTitle(QApplication::applicationDisplayName());
     LoadStyleSheet();

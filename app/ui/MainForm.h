@@ -47,7 +47,8 @@ TEntryForm *MakeEntryForm(QWidget *parent)
 using TCommandHandler = std::function<void(TMain_Form *)>;
 void RegisterCommand(const QString &name, TCommandHandler handler);
 
-// The program's forms and commands (EntryForms.cpp); the window calls it once.
+// The program's forms and commands (EntryForms.cpp); the program calls it once,
+// before it creates the window (tests register stand-ins of their own instead).
 void RegisterProgramForms();
 
 class TMain_Form : public QMainWindow

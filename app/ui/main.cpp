@@ -110,6 +110,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    RegisterProgramForms();
     TMain_Form mainForm;
     mainForm.show();
     if (measureStartup) {

@@ -2,6 +2,7 @@
 #include "Pickers.h"
 #include "RegTestSupport.h"
 #include "RegionLists.h"
+#include "table_1_Frm.h"
 #include "table_2_Frm.h"
 
 #include <QComboBox>
@@ -422,21 +423,14 @@ void TestTable2::leaveChecksEmptyTheBox()
 
 void TestTable2::applicationHeaderAndCounty()
 {
-    // The application form as the main window shows it.
-    QWidget app;
-    app.setObjectName(QStringLiteral("table_1_Form"));
-    auto *name = new QLineEdit(QStringLiteral("江苏某化工有限公司"), &app);
-    name->setObjectName(QStringLiteral("ED_qymc"));
-    auto *rep = new QLineEdit(QStringLiteral("王五"), &app);
-    rep->setObjectName(QStringLiteral("ED_fddbr"));
+    // The application form as it stands on screen, saved or not.
+    Ttable_1_Form app;
+    app.ED_qymc->setText(QStringLiteral("江苏某化工有限公司"));
+    app.ED_fddbr->setText(QStringLiteral("王五"));
     const QString code = QStringLiteral("12345678X01");
-    for (int n = 1; n <= 11; ++n) {
-        auto *cell = new QLineEdit(QString(code.at(n - 1)), &app);
-        cell->setObjectName(QStringLiteral("ED_JGDM_%1").arg(n));
-    }
-    auto *county = new QComboBox(&app);
-    county->setObjectName(QStringLiteral("ED_xian"));
-    county->addItem(QStringLiteral("320102=玄武区"));
+    app.SetOrgCode(code);
+    app.SelectRegion(QStringLiteral("320102"));
+    QLineEdit *name = app.ED_qymc;
 
     Ttable_2_Form form;
     form.LoadRecord(m_iid);

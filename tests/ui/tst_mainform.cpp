@@ -131,6 +131,7 @@ private:
 
 void TestMainForm::initTestCase()
 {
+    registerProbes();
 }
 
 void TestMainForm::init()
@@ -160,9 +161,6 @@ void TestMainForm::settings(const QString &region, const QString &name, const QS
     QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values (?,?,?)"),
                        {region, name, year}));
     m_window = std::make_unique<TMain_Form>();
-    // After the window: its first construction registers the program's own forms,
-    // which the probes replace (forms are made on first need, later).
-    registerProbes();
 }
 
 void TestMainForm::trigger(const QString &action)

@@ -3,12 +3,14 @@
 #include "DataModule.h"
 #include "MainForm.h"
 #include "TestSupport.h"
+#include "table_1_Frm.h"
 #include "table_2_Frm.h"
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
 #include "table_5_Frm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -20,36 +22,11 @@
 
 using namespace TestSupport;
 
-// The application form's part in this: a row of tb_dj_00 with the enterprise name.
-class ApplicationStandIn : public TEntryForm
-{
-public:
-    explicit ApplicationStandIn(QWidget *parent) : TEntryForm(parent)
-    {
-        setObjectName(QStringLiteral("table_1_Form"));
-        setTable(QStringLiteral("TB_dj_00"));
-        setStatusPosition(1, MarkMode::AfterWrite);
-        auto *layout = new QVBoxLayout(this);
-        name = new QLineEdit(this);
-        name->setObjectName(QStringLiteral("ED_qymc"));
-        layout->addWidget(name);
-        fields().text(QStringLiteral("qymc"), name, TFieldBinding::Always);
-        fields().value(QStringLiteral("reg_status"), [] { return DMOD->CurrentRegStatus; });
-        finishSetup();
-    }
-    QLineEdit *name;
-
-protected:
-    void loadExtra(const QSqlRecord &record) override
-    {
-        DMOD->CurrentRegStatus = FieldText(record, QStringLiteral("reg_status"));
-    }
-};
-
 class TestTableOnePages : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterProgramForms(); }
     void init();
     void cleanup();
     void pagesLoadWhileNotLoaded();
@@ -74,7 +51,6 @@ void TestTableOnePages::init()
     m_messages = std::make_unique<MessageRecorder>();
     QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('320102', '玄武区', '2014')")));
     m_window = std::make_unique<TMain_Form>();
-    RegisterEntryForm(QStringLiteral("ScrollBox_1"), [](QWidget *parent) { return new ApplicationStandIn(parent); });
 }
 
 void TestTableOnePages::cleanup()
@@ -91,10 +67,19 @@ void TestTableOnePages::pagesLoadWhileNotLoaded()
     m_window->resize(1200, 800);
     m_window->show();
     trigger("sSpeedButton6");
-    auto *app = dynamic_cast<ApplicationStandIn *>(m_window->entryForm(QStringLiteral("ScrollBox_1")));
+    auto *app = qobject_cast<Ttable_1_Form *>(m_window->entryForm(QStringLiteral("ScrollBox_1")));
     QVERIFY(app);
-    app->name->setText(QStringLiteral("江苏某化工有限公司"));
+    app->ED_qymc->setText(QStringLiteral("江苏某化工有限公司"));
+    app->SetOrgCode(QStringLiteral("12345678X"));
+    app->ED_fddbr->setText(QStringLiteral("王大明"));
+    app->ED_lxr->setText(QStringLiteral("李小红"));
+    app->ck_sc->setChecked(true);
+    app->ck_zd->setChecked(true);
+    app->ED_tbr->setText(QStringLiteral("赵"));
+    app->ED_dh->setText(QStringLiteral("025-84561234"));
+    app->ED_mobil->setText(QStringLiteral("13912345678"));
     trigger("dj_save_btn");
+    QCOMPARE(m_messages->last(), QStringLiteral("保存信息成功！"));
     const QString iid = app->iid();
     QVERIFY(!iid.isEmpty());
 
@@ -103,7 +88,11 @@ void TestTableOnePages::pagesLoadWhileNotLoaded()
     QVERIFY(t2);
     QCOMPARE(t2->iid(), iid);
     QCOMPARE(t2->parentWidget()->parentWidget()->objectName(), QStringLiteral("ScrollBox_2"));
-    QCOMPARE(t2->ED_qydm->text(), QStringLiteral("江苏某化工有限公司")); // taken from the application form on screen
+    // The header and the production county come from the application form on screen.
+    QCOMPARE(t2->ED_qydm->text(), QStringLiteral("江苏某化工有限公司"));
+    QCOMPARE(t2->ED_fddbr->text(), QStringLiteral("王大明"));
+    QCOMPARE(t2->m_orgCells->text(), QStringLiteral("12345678X"));
+    QCOMPARE(t2->m_regionCells->text(), QStringLiteral("320102"));
     QCOMPARE(tabs("table_1_tab")->currentWidget()->objectName(), QStringLiteral("Tab_11"));
 
     // Each further part is made, docked and loaded when its page is first turned to.
