@@ -593,6 +593,11 @@ void Ttable_5_Form::bindColumns()
     f.text(QStringLiteral("xxgk_fs"), ED_xxgkfs);
     f.memo(QStringLiteral("xxgk_nr"), xxgk_nr);
     f.memo(QStringLiteral("memo_xxgk"), memo_xxgk);
+    // The long remarks are TEXT columns in the schema; the form keeps them to their widths.
+    for (QPlainTextEdit *m : {Memo_xk, memo_pf, memo_qjsc, Memo_hjyj})
+        LimitTextWidth(m, 6000, true);
+    for (QPlainTextEdit *m : {xxgk_nr, memo_xxgk})
+        LimitTextWidth(m, 10000, true);
 }
 
 void Ttable_5_Form::wirePairs()
