@@ -350,15 +350,18 @@ void RemoveAttachmentFiles(const QStringList &storedNames)
     }
 }
 
+bool DeleteRowsIn(const QStringList &tables, const QString &iid)
+{
+    for (const QString &table : tables)
+        if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid = ?").arg(table.toLower()), {iid}))
+            return false;
+    return true;
+}
+
 bool DeleteRecordRows(const QStringList &tables, const QString &attachmentTable, const QString &iid)
 {
     const QStringList files = AttachmentFiles(attachmentTable, iid);
-    const bool ok = DMOD->InTransaction([&] {
-        for (const QString &table : tables)
-            if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid = ?").arg(table.toLower()), {iid}))
-                return false;
-        return true;
-    });
+    const bool ok = DMOD->InTransaction([&] { return DeleteRowsIn(tables, iid); });
     if (ok)
         RemoveAttachmentFiles(files);
     return ok;
