@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "PackageFormat.h"
+#include "RegistrationTables.h"
 #include "ShareCommon.h"
 
 #include <QDir>
@@ -256,7 +257,7 @@ QByteArray Sql(const QList<Row> &rows)
 QMap<QString, QStringList> Snapshot(const QString &iid, bool asPackaged)
 {
     QMap<QString, QStringList> out;
-    QStringList tables = RegistrationPackageFormat::RegistrationTables();
+    QStringList tables = RegistrationTables();
     tables << QStringLiteral("tb_attachment");
     for (const QString &table : tables) {
         const QList<SchemaColumn> cols = schemaColumns(table);
