@@ -5,6 +5,12 @@
 //     RegisterCommand(QStringLiteral("sSpeedButton7"), [](TMain_Form *m) { ... });
 #include "MainForm.h"
 
+#include "ExportRegistrationDialog.h"
+#include "ImportRegistrationDialog.h"
+
 void RegisterProgramForms()
 {
+    // Registration data packages; an import may add or replace a listed registration.
+    RegisterCommand(QStringLiteral("sSpeedButton7"), [](TMain_Form *m) { TDJ_ExportDate_Form(m).exec(); });
+    RegisterCommand(QStringLiteral("sSpeedButton8"), [](TMain_Form *m) { TDJ_ImportDate_Form(m).exec(); m->RefreshRegistrationList(); });
 }
