@@ -54,7 +54,10 @@ bool DeleteRowsIn(const QStringList &tables, const QString &iid);
 // no row names them any more). False, with nothing deleted, when a statement fails.
 bool DeleteRecordRows(const QStringList &tables, const QString &attachmentTable, const QString &iid);
 
+// A stored name is a plain file name inside the attachment folder: no folder part,
+// no drive, not "." or "..". Anything else is not a file of ours.
+bool IsPlainFileName(const QString &name);
 // The stored names listed for an iid in an attachment table, and the removal of
-// stored files (missing ones are skipped).
+// stored files (missing ones and names that are not plain are skipped).
 QStringList AttachmentFiles(const QString &table, const QString &iid);
 void RemoveAttachmentFiles(const QStringList &storedNames);

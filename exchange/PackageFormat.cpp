@@ -223,11 +223,4 @@ QString PackageBaseName(const QString &enterpriseName)
     return QStringLiteral("Tessaron_[") + StripFileNameChars(enterpriseName) + QLatin1Char(']');
 }
 
-bool IsPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QChar(0)) && !(name.size() >= 2 && name.at(1) == QLatin1Char(':'));
-}
-
 } // namespace RegistrationPackageFormat

@@ -60,7 +60,4 @@ QString EscapeText(const QString &text);
 // "Tessaron_[" + name without \ / : * ? " < > | + "]"
 QString PackageBaseName(const QString &enterpriseName);
 
-// Attachment stored names are plain names inside the attachment folder.
-bool IsPlainFileName(const QString &name);
-
 } // namespace RegistrationPackageFormat

@@ -284,9 +284,7 @@ bool TRegistrationPackage::copyAttachmentFiles(const QString &iid, const QString
         // A stored name is a plain name in the attachment folder; anything else is not ours to copy.
         if (!IsPlainFileName(name) || !QFileInfo(store.filePath(name)).isFile())
             continue;
-        const QString target = attr + QLatin1Char('/') + name;
-        QFile::remove(target);
-        if (!QFile::copy(store.filePath(name), target)) {
+        if (!CopyFileOver(store.filePath(name), attr + QLatin1Char('/') + name)) {
             *error = QStringLiteral("复制附件%1失败").arg(name);
             return false;
         }
@@ -701,8 +699,7 @@ bool TRegistrationPackage::stageAttachments(QStringList *names, QString *error)
     }
     for (const QString &name : QDir(attr).entryList(QDir::Files | QDir::Hidden)) {
         const QString staged = store + QLatin1Char('/') + stagedName(name);
-        QFile::remove(staged);
-        if (!QFile::copy(attr + QLatin1Char('/') + name, staged)) {
+        if (!CopyFileOver(attr + QLatin1Char('/') + name, staged)) {
             *error = QStringLiteral("复制附件%1失败").arg(name);
             dropStaged(*names);
             QFile::remove(staged);
