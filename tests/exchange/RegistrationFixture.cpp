@@ -1,9 +1,9 @@
 #include "RegistrationFixture.h"
 
+#include "Attachments.h"
 #include "DataModule.h"
 #include "PackageFormat.h"
 #include "RegistrationTables.h"
-#include "ShareCommon.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,8 +219,7 @@ bool Store(const QList<Row> &rows, QString *error)
         *error = DMOD->LastError();
         return false;
     }
-    const QString store = SystemInfo().GetAppPath() + QStringLiteral("Data_attr");
-    QDir().mkpath(store);
+    const QString store = AttachDir();
     for (const Row &row : rows) {
         if (row.table != QLatin1String("tb_attachment"))
             continue;
@@ -294,7 +293,7 @@ QMap<QString, QStringList> Snapshot(const QString &iid, bool asPackaged)
 QMap<QString, QByteArray> AttachedFiles()
 {
     QMap<QString, QByteArray> out;
-    const QDir store(SystemInfo().GetAppPath() + QStringLiteral("Data_attr"));
+    const QDir store(AttachDirPath());
     for (const QString &name : store.entryList(QDir::Files | QDir::Hidden)) {
         QFile f(store.filePath(name));
         f.open(QIODevice::ReadOnly);
