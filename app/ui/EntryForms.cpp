@@ -6,7 +6,17 @@
 #include "MainForm.h"
 #include "table_1_Frm.h"
 
+#include "ExportRegistrationDialog.h"
+#include "ImportRegistrationDialog.h"
+
 void RegisterProgramForms()
 {
     RegisterEntryForm(QStringLiteral("ScrollBox_1"), MakeEntryForm<Ttable_1_Form>);
+}
+
+void RegisterProgramCommands()
+{
+    // Registration data packages; an import may add or replace a listed registration.
+    RegisterCommand(QStringLiteral("sSpeedButton7"), [](TMain_Form *m) { TDJ_ExportDate_Form(m).exec(); });
+    RegisterCommand(QStringLiteral("sSpeedButton8"), [](TMain_Form *m) { TDJ_ImportDate_Form(m).exec(); m->RefreshRegistrationList(); });
 }
