@@ -328,6 +328,13 @@ bool AddAttachment(const QString &iid, const QString &kind, const QString &subKe
                       {iid, kind, subKey, userFileName, storedName});
 }
 
+bool IsPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QChar(0)) && !(name.size() >= 2 && name.at(1) == QLatin1Char(':'));
+}
+
 QStringList AttachmentFiles(const QString &table, const QString &iid)
 {
     QStringList names;
@@ -341,24 +348,25 @@ void RemoveAttachmentFiles(const QStringList &storedNames)
 {
     const QString dir = AttachDirPath() + QLatin1Char('/');
     for (const QString &name : storedNames) {
-        // A stored name is a bare file name; anything else is not ours to remove.
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-            || name == QLatin1String(".") || name == QLatin1String(".."))
+        if (!IsPlainFileName(name))
             continue;
         if (QFileInfo(dir + name).isFile())
             QFile::remove(dir + name);
     }
 }
 
+bool DeleteRowsIn(const QStringList &tables, const QString &iid)
+{
+    for (const QString &table : tables)
+        if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid = ?").arg(table.toLower()), {iid}))
+            return false;
+    return true;
+}
+
 bool DeleteRecordRows(const QStringList &tables, const QString &attachmentTable, const QString &iid)
 {
     const QStringList files = AttachmentFiles(attachmentTable, iid);
-    const bool ok = DMOD->InTransaction([&] {
-        for (const QString &table : tables)
-            if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid = ?").arg(table.toLower()), {iid}))
-                return false;
-        return true;
-    });
+    const bool ok = DMOD->InTransaction([&] { return DeleteRowsIn(tables, iid); });
     if (ok)
         RemoveAttachmentFiles(files);
     return ok;

@@ -45,12 +45,19 @@ bool AddAttachment(const QString &iid, const QString &kind, const QString &subKe
 // once the rows are gone).
 bool DeleteAttachments(const QString &iid);
 
-// The cascade delete of a registration or report: its rows of every table in one
-// transaction, then the stored files that its rows of `attachmentTable` named (only
-// once no row names them any more). False, with nothing deleted, when a statement fails.
+// The rows of one registration or report in each of the tables, deleted within the
+// caller's transaction; the stored files stay. False at the first failing
+// statement (DMOD->LastError() tells why).
+bool DeleteRowsIn(const QStringList &tables, const QString &iid);
+// The cascade delete of a registration or report: DeleteRowsIn in a transaction of
+// its own, then the stored files that its rows of `attachmentTable` named (only once
+// no row names them any more). False, with nothing deleted, when a statement fails.
 bool DeleteRecordRows(const QStringList &tables, const QString &attachmentTable, const QString &iid);
 
+// A stored name is a plain file name inside the attachment folder: no folder part,
+// no drive, not "." or "..". Anything else is not a file of ours.
+bool IsPlainFileName(const QString &name);
 // The stored names listed for an iid in an attachment table, and the removal of
-// stored files (missing ones are skipped).
+// stored files (missing ones and names that are not plain are skipped).
 QStringList AttachmentFiles(const QString &table, const QString &iid);
 void RemoveAttachmentFiles(const QStringList &storedNames);

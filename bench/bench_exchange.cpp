@@ -1,8 +1,10 @@
 // Registration package benchmark: export and import of a big registration, beside
 // the mariadb client running the same rows as plain inserts. Run by bench/exchange.sh.
+#include "Attachments.h"
 #include "DataModule.h"
 #include "RegistrationFixture.h"
 #include "RegistrationPackage.h"
+#include "RegistrationTables.h"
 #include "ShareCommon.h"
 #include "TestSupport.h"
 
@@ -23,7 +25,7 @@ namespace Fixture = RegistrationFixture;
 static int rowCount(const QString &iid)
 {
     int n = 0;
-    QStringList tables = RegistrationPackageFormat::RegistrationTables();
+    QStringList tables = RegistrationTables();
     tables << QStringLiteral("tb_attachment");
     for (const QString &t : tables) {
         QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from `%1` where iid=?").arg(t), {iid});
@@ -79,7 +81,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(document.size()));
 
     ClearUserTables();
-    QDir(TRegistrationPackage::AttachFolder()).removeRecursively();
+    QDir(AttachDirPath()).removeRecursively();
     TRegistrationPackage importer;
     t.start();
     if (!importer.Open(exporter.ExportedFile())) {

@@ -1,19 +1,17 @@
 #include "ExportRegistrationDialog.h"
 
-#include "CodeTreePicker.h"
-
 #include "DataModule.h"
 #include "MessageLines.h"
+#include "RegionTree.h"
 #include "RegistrationPackage.h"
 #include "ShareCommon.h"
 #include "lib_Common.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -24,26 +22,27 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-// Region nodes carry their code (the root also the code it was built for), kind 1
-// and the loaded mark; registration leaves carry kind 0, the registration's id as
-// code, its county as third code and its status in number.
-static TStateNode *nodeOf(QTreeWidgetItem *item)
+// The registrations of a county in the work year hang under its node: the
+// registration's id as code, its enterprise as name, and in number 1 when it is
+// finished (its status reads as the number 1), else 0 for a draft.
+static int addRegistrations(QTreeWidgetItem *county, const QString &code)
 {
-    if (!item || item->type() != TCodeTreeItem::Type)
-        return nullptr;
-    return &static_cast<TCodeTreeItem *>(item)->node;
-}
-
-static TCodeTreeItem *newItem(QTreeWidget *tree, QTreeWidgetItem *parent, const TStateNode &node, const QString &label)
-{
-    auto *item = new TCodeTreeItem;
-    item->node = node;
-    item->setText(0, label);
-    if (parent)
-        parent->addChild(item);
-    else
-        tree->addTopLevelItem(item);
-    return item;
+    QSqlQuery q = DMOD->Select(QStringLiteral("select iid, qymc, reg_status from tb_dj_00 where xzqh = ? and reg_year = ?"),
+                               {code, DMOD->WorkYear});
+    QStyle *style = QApplication::style();
+    int added = 0;
+    while (q.next()) {
+        TStateNode n;
+        n.code = q.value(0).toString();
+        n.name = q.value(1).toString();
+        bool number = false;
+        const double status = q.value(2).toString().trimmed().toDouble(&number);
+        n.number = number && status == 1 ? 1 : 0;
+        AddLeafNode(county, n,
+                    style->standardIcon(n.number == 1 ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon));
+        ++added;
+    }
+    return added;
 }
 
 TDJ_ExportDate_Form::TDJ_ExportDate_Form(QWidget *parent)
@@ -112,7 +111,8 @@ TDJ_ExportDate_Form::TDJ_ExportDate_Form(QWidget *parent)
     main->addWidget(query_Tree);
     main->addLayout(right, 1);
 
-    connect(query_Tree, &QTreeWidget::itemExpanded, this, &TDJ_ExportDate_Form::nodeExpanded);
+    LabelRegionChildrenWithCode(query_Tree);
+    LoadRegionChildrenOnExpand(query_Tree, addRegistrations);
     connect(query_Tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { nodeSelected(current); });
     buildTree();
@@ -120,117 +120,23 @@ TDJ_ExportDate_Form::TDJ_ExportDate_Form(QWidget *parent)
 
 TDJ_ExportDate_Form::~TDJ_ExportDate_Form() = default;
 
-QString TDJ_ExportDate_Form::displayLabel(const QString &code, const QString &name) const
-{
-    const QString how = SystemInfo().GetCodeOrName();
-    if (how == QLatin1String("1"))
-        return name;
-    if (how == QLatin1String("2"))
-        return code + QLatin1Char(' ') + name;
-    return code;
-}
-
-QTreeWidgetItem *TDJ_ExportDate_Form::regionNode(QTreeWidgetItem *parent, const QString &code, const QString &name,
-                                                 const QString &label)
-{
-    TStateNode n;
-    n.code = code;
-    n.code2 = parent ? QString() : code;
-    n.name = name;
-    n.kind = 1;
-    n.top = parent ? 0 : 1;
-    QTreeWidgetItem *item = newItem(query_Tree, parent, n, label);
-    item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    return item;
-}
-
 void TDJ_ExportDate_Form::buildTree()
 {
-    if (!DMOD || !DMOD->IsConnected() || query_Tree->topLevelItemCount() > 0)
+    if (!DMOD || !DMOD->IsConnected() || DMOD->WorkRegionCode.trimmed().isEmpty())
         return;
-    const QString code = DMOD->WorkRegionCode.trimmed();
-    if (code.isEmpty())
-        return;
-    QString name = code == QLatin1String("000000") ? QStringLiteral("全国") : DMOD->WorkRegionName;
-    QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, mc from area where xzqh like ?"), {code});
-    if (q.next() && code != QLatin1String("000000"))
-        name = q.value(1).toString();
-    QTreeWidgetItem *root = regionNode(nullptr, code, name, displayLabel(code, name));
-    if (Share().RegionLevel(code) == 3)
-        addRegistrations(root);
-    else
-        addRegions(root, true);
-    nodeOf(root)->loaded = 1;
-    root->setExpanded(true);
-}
-
-void TDJ_ExportDate_Form::addRegions(QTreeWidgetItem *node, bool firstLevel)
-{
-    const QString code = nodeOf(node)->code;
-    QString pattern;
-    switch (Share().RegionLevel(code)) {
-    case 0: pattern = QStringLiteral("__0000"); break;
-    case 1: pattern = code.left(2) + QStringLiteral("__00"); break;
-    case 2: pattern = code.left(4) + QStringLiteral("__"); break;
-    default: return;
-    }
-    QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, mc from area where xzqh like ? and xzqh <> ? order by xzqh"),
-                               {pattern, code});
-    while (q.next()) {
-        const QString c = q.value(0).toString();
-        const QString n = q.value(1).toString();
-        regionNode(node, c, n, firstLevel ? QStringLiteral("(%1)%2").arg(c, n) : displayLabel(c, n));
-    }
-}
-
-void TDJ_ExportDate_Form::addRegistrations(QTreeWidgetItem *county)
-{
-    const QString code = nodeOf(county)->code;
-    QSqlQuery q = DMOD->Select(QStringLiteral("select iid, qymc, reg_status from tb_dj_00 where xzqh = ? and reg_year = ?"),
-                               {code, DMOD->WorkYear});
-    while (q.next()) {
-        TStateNode n;
-        n.code = q.value(0).toString();
-        n.name = q.value(1).toString();
-        n.code3 = code;
-        n.kind = 0;
-        n.loaded = 1;
-        // Finished when the status string reads as the number 1; anything else is a draft.
-        bool number = false;
-        const double status = q.value(2).toString().trimmed().toDouble(&number);
-        n.number = number && status == 1 ? 1 : 0;
-        QTreeWidgetItem *leaf = newItem(query_Tree, county, n, n.name);
-        leaf->setIcon(0, style()->standardIcon(n.number == 1 ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon));
-    }
-}
-
-void TDJ_ExportDate_Form::nodeExpanded(QTreeWidgetItem *node)
-{
-    TStateNode *n = nodeOf(node);
-    if (!n || n->kind != 1 || n->loaded)
-        return;
-    n->loaded = 1;
-    if (Share().RegionLevel(n->code) == 3)
-        addRegistrations(node);
-    else
-        addRegions(node, false);
-    if (node->childCount() == 0)
-        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+    BuildRegionTree(query_Tree, DMOD->WorkRegionCode, addRegistrations);
 }
 
 void TDJ_ExportDate_Form::nodeSelected(QTreeWidgetItem *node)
 {
     lab_mc->setText(QStringLiteral("当前选择的企业名称"));
-    const TStateNode *n = nodeOf(node);
+    const TStateNode *n = StateNode(node);
     if (!n || n->kind == 1) {
         ed_xzqh->setText(QStringLiteral("请选择企业节点"));
         m_iid.clear();
-        m_regionCode = n ? n->code : QString();
     } else {
         ed_xzqh->setText(n->name);
         m_iid = n->code;
-        m_regionCode = n->code3;
     }
     exportAct->setEnabled(!m_iid.isEmpty());
 }

@@ -27,14 +27,8 @@ protected:
 
 private:
     void buildTree();
-    QTreeWidgetItem *regionNode(QTreeWidgetItem *parent, const QString &code, const QString &name,
-                                const QString &label);
-    void addRegions(QTreeWidgetItem *node, bool firstLevel);
-    void addRegistrations(QTreeWidgetItem *county);
-    void nodeExpanded(QTreeWidgetItem *node);
     void nodeSelected(QTreeWidgetItem *node);
     void chooseFolder();
-    QString displayLabel(const QString &code, const QString &name) const;
 
     QTreeWidget *query_Tree = nullptr;
     QLabel *lab_mc = nullptr;
@@ -45,5 +39,4 @@ private:
     QTreeWidget *Tree = nullptr;
     QAction *exportAct = nullptr;
     QString m_iid;
-    QString m_regionCode;
 };

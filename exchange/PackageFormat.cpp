@@ -223,27 +223,4 @@ QString PackageBaseName(const QString &enterpriseName)
     return QStringLiteral("Tessaron_[") + StripFileNameChars(enterpriseName) + QLatin1Char(']');
 }
 
-bool IsPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QChar(0)) && !(name.size() >= 2 && name.at(1) == QLatin1Char(':'));
-}
-
-const QStringList &RegistrationTables()
-{
-    static const QStringList tables = {
-        QStringLiteral("tb_dj_00"),        QStringLiteral("tb_dj_01"),        QStringLiteral("tb_dj_02"),
-        QStringLiteral("tb_dj_03"),        QStringLiteral("tb_dj_03_sub"),    QStringLiteral("tb_dj_04"),
-        QStringLiteral("tb_dj_04_sub_sg"), QStringLiteral("tb_dj_04_sub_xk"), QStringLiteral("tb_dj_05"),
-        QStringLiteral("tb_dj_05_cp"),     QStringLiteral("tb_dj_05_fl"),     QStringLiteral("tb_dj_05_fq"),
-        QStringLiteral("tb_dj_05_fs"),     QStringLiteral("tb_dj_05_gf"),     QStringLiteral("tb_dj_05_tz"),
-        QStringLiteral("tb_dj_05_yl"),     QStringLiteral("tb_dj_06"),        QStringLiteral("tb_dj_06_fx"),
-        QStringLiteral("tb_dj_06_zc"),     QStringLiteral("tb_dj_06_zf"),     QStringLiteral("tb_dj_07"),
-        QStringLiteral("tb_dj_07_fq_zcl"), QStringLiteral("tb_dj_07_fqpk"),   QStringLiteral("tb_dj_07_fs_ycl"),
-        QStringLiteral("tb_dj_07_fs_zcl"), QStringLiteral("tb_dj_07_fspk"),   QStringLiteral("tb_dj_07_gf_zcl"),
-        QStringLiteral("tb_dj_07_tz")};
-    return tables;
-}
-
 } // namespace RegistrationPackageFormat

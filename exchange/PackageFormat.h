@@ -60,10 +60,4 @@ QString EscapeText(const QString &text);
 // "Tessaron_[" + name without \ / : * ? " < > | + "]"
 QString PackageBaseName(const QString &enterpriseName);
 
-// Attachment stored names are plain names inside the attachment folder.
-bool IsPlainFileName(const QString &name);
-
-// Every registration table (the 28 tables of a registration), as the cascade delete runs them.
-const QStringList &RegistrationTables();
-
 } // namespace RegistrationPackageFormat

@@ -157,6 +157,16 @@ static int runImport(const QStringList &args)
 
 int RunRegistrationCommand(const QStringList &arguments)
 {
+    // Without a window a message box (the attachment folder cannot be made ...) is
+    // printed, and a question it would ask is declined.
+    TShare::SetResponder([](const TShare::Box &box) {
+        print(stderr, box.text);
+        if (box.buttons & QMessageBox::Cancel)
+            return QMessageBox::Cancel;
+        if (box.buttons & QMessageBox::No)
+            return QMessageBox::No;
+        return QMessageBox::Ok;
+    });
     const QString command = arguments.value(1);
     const QStringList rest = arguments.mid(2);
     if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {

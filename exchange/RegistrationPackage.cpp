@@ -1,6 +1,8 @@
 #include "RegistrationPackage.h"
 
+#include "Attachments.h"
 #include "DataModule.h"
+#include "RegistrationTables.h"
 #include "ShareCommon.h"
 #include "lib_Common.h"
 
@@ -31,11 +33,6 @@ TRegistrationPackage::~TRegistrationPackage() = default;
 QString TRegistrationPackage::WorkFolder()
 {
     return SystemInfo().GetAppPath() + QStringLiteral("work/data");
-}
-
-QString TRegistrationPackage::AttachFolder()
-{
-    return SystemInfo().GetAppPath() + QStringLiteral("Data_attr");
 }
 
 void TRegistrationPackage::line(const QString &text, LineKind kind) const
@@ -281,15 +278,13 @@ bool TRegistrationPackage::copyAttachmentFiles(const QString &iid, const QString
         *error = DMOD->LastError();
         return false;
     }
-    const QDir store(AttachFolder());
+    const QDir store(AttachDirPath());
     while (q.next()) {
         const QString name = q.value(0).toString();
         // A stored name is a plain name in the attachment folder; anything else is not ours to copy.
         if (!IsPlainFileName(name) || !QFileInfo(store.filePath(name)).isFile())
             continue;
-        const QString target = attr + QLatin1Char('/') + name;
-        QFile::remove(target);
-        if (!QFile::copy(store.filePath(name), target)) {
+        if (!CopyFileOver(store.filePath(name), attr + QLatin1Char('/') + name)) {
             *error = QStringLiteral("复制附件%1失败").arg(name);
             return false;
         }
@@ -696,15 +691,15 @@ bool TRegistrationPackage::stageAttachments(QStringList *names, QString *error)
     const QString attr = findEntry(m_unpackFolder, QStringLiteral("Attr"), QDir::Dirs);
     if (attr.isEmpty())
         return true;
-    const QString store = AttachFolder();
-    if (!QDir().mkpath(store)) {
-        *error = QStringLiteral("附件目录出错，目录不存在！");
+    // AttachDir has told the user when the folder cannot be made.
+    const QString store = AttachDir();
+    if (store.isEmpty()) {
+        error->clear();
         return false;
     }
     for (const QString &name : QDir(attr).entryList(QDir::Files | QDir::Hidden)) {
         const QString staged = store + QLatin1Char('/') + stagedName(name);
-        QFile::remove(staged);
-        if (!QFile::copy(attr + QLatin1Char('/') + name, staged)) {
+        if (!CopyFileOver(attr + QLatin1Char('/') + name, staged)) {
             *error = QStringLiteral("复制附件%1失败").arg(name);
             dropStaged(*names);
             QFile::remove(staged);
@@ -718,7 +713,7 @@ bool TRegistrationPackage::stageAttachments(QStringList *names, QString *error)
 void TRegistrationPackage::dropStaged(const QStringList &names)
 {
     for (const QString &name : names)
-        QFile::remove(AttachFolder() + QLatin1Char('/') + stagedName(name));
+        QFile::remove(AttachDirPath() + QLatin1Char('/') + stagedName(name));
 }
 
 TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQuestion &askOverwrite)
@@ -764,10 +759,7 @@ TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQ
                     return ImportResult::Cancelled;
                 }
                 overwrite = true;
-                QSqlQuery files = DMOD->Select(QStringLiteral("select NFIleName from tb_attachment where iid=?"),
-                                               {m_targetId});
-                while (files.next())
-                    oldFiles << files.value(0).toString();
+                oldFiles = AttachmentFiles(QStringLiteral("tb_attachment"), m_targetId);
             } else {
                 m_targetId = DMOD->NewUnusedRecordId();
             }
@@ -795,7 +787,8 @@ TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQ
 
     QStringList staged;
     if (!stageAttachments(&staged, &error)) {
-        line(error, LineKind::Fail);
+        if (!error.isEmpty())
+            line(error, LineKind::Fail);
         line(failed, LineKind::Fail);
         return ImportResult::Failed;
     }
@@ -803,14 +796,9 @@ TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQ
 
     QString failedItem;
     const bool stored = DMOD->InTransaction([&] {
-        if (overwrite) {
-            QStringList tables = RegistrationTables();
-            tables << QStringLiteral("tb_attachment");
-            for (const QString &t : std::as_const(tables))
-                if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid=?").arg(t), {m_targetId})) {
-                    error = DMOD->LastError();
-                    return false;
-                }
+        if (overwrite && !DeleteRegistrationRows(m_targetId)) {
+            error = DMOD->LastError();
+            return false;
         }
         for (int i = 0; i < m_items.size(); ++i) {
             const Item &item = m_items.at(i);
@@ -839,10 +827,10 @@ TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQ
 
     // The rows are in; now the files: the old registration's files go unless the
     // package brings a file of the same name, and the staged copies take their places.
-    const QString store = AttachFolder();
-    for (const QString &old : std::as_const(oldFiles))
-        if (IsPlainFileName(old) && !staged.contains(old))
-            QFile::remove(store + QLatin1Char('/') + old);
+    for (const QString &name : std::as_const(staged))
+        oldFiles.removeAll(name);
+    RemoveAttachmentFiles(oldFiles);
+    const QString store = AttachDirPath();
     bool filesOk = true;
     for (const QString &name : std::as_const(staged)) {
         const QByteArray from = QFile::encodeName(store + QLatin1Char('/') + stagedName(name));

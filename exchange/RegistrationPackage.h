@@ -31,9 +31,8 @@ public:
     void setProgressSink(ProgressSink sink) { m_progress = std::move(sink); }
     TUnzipLimits limits;
 
-    // Scratch space of exports and imports and the attachment folder, in the program folder.
+    // Scratch space of exports and imports, in the program folder.
     static QString WorkFolder();
-    static QString AttachFolder();
 
     // Writes the package of registration iid into targetFolder as Tessaron_[name].ZIP.
     bool Export(const QString &iid, const QString &targetFolder);

@@ -31,6 +31,13 @@ QString RegionLabel(const QString &code, const QString &name)
     return StateNodeLabel(code, name, SystemInfo().GetCodeOrName());
 }
 
+static const char kCodeLabels[] = "regionChildrenLabelledWithCode";
+
+void LabelRegionChildrenWithCode(QTreeWidget *tree)
+{
+    tree->setProperty(kCodeLabels, true);
+}
+
 QIcon RegionIcon()
 {
     static const QIcon icon = [] {
@@ -54,7 +61,7 @@ static TStateTreeItem *regionItem(const TStateNode &node, const QString &codeOrN
     return item;
 }
 
-bool BuildRegionTree(QTreeWidget *tree, const QString &code)
+bool BuildRegionTree(QTreeWidget *tree, const QString &code, const TCountyLeaves &leaves)
 {
     if (!tree || tree->topLevelItemCount() > 0 || !DMOD)
         return false;
@@ -70,27 +77,35 @@ bool BuildRegionTree(QTreeWidget *tree, const QString &code)
     TStateTreeItem *root = regionItem(node, SystemInfo().GetCodeOrName());
     tree->addTopLevelItem(root);
     if (Share().RegionLevel(code) <= 3) {
-        AddRegionChildren(tree, root, code);
+        AddRegionChildren(tree, root, code, leaves);
         root->setExpanded(true);
         tree->setCurrentItem(tree->topLevelItem(0));
     }
     return true;
 }
 
-int AddRegionChildren(QTreeWidget *tree, QTreeWidgetItem *node, const QString &code)
+int AddRegionChildren(QTreeWidget *tree, QTreeWidgetItem *node, const QString &code, const TCountyLeaves &leaves)
 {
     if (!tree || !node || !DMOD)
         return 0;
     const QString c = code.trimmed();
     QString pattern;
-    switch (Share().RegionLevel(c)) {
+    const unsigned char level = Share().RegionLevel(c);
+    switch (level) {
     case 0: pattern = QStringLiteral("__0000"); break;
     case 1: pattern = c.left(2) + QStringLiteral("__00"); break;
     case 2: pattern = c.left(4) + QStringLiteral("__"); break;
-    default: return 0;
+    default: break;
     }
+    if (pattern.isEmpty() && (level != 3 || !leaves))
+        return 0;
     if (TStateNode *n = StateNode(node))
         n->loaded = 1;
+    if (pattern.isEmpty()) {
+        const int added = leaves(node, c);
+        node->setExpanded(true);
+        return added;
+    }
     QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, mc from area where xzqh like ? and xzqh <> ? order by xzqh"),
                                {pattern, c});
     const QString codeOrName = SystemInfo().GetCodeOrName();
@@ -102,6 +117,8 @@ int AddRegionChildren(QTreeWidget *tree, QTreeWidgetItem *node, const QString &c
         child.kind = 1;
         child.top = 0;
         TStateTreeItem *item = regionItem(child, codeOrName);
+        if (tree->property(kCodeLabels).toBool())
+            item->setText(0, QLatin1Char('(') + child.code + QLatin1Char(')') + child.name);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         children << item;
     }
@@ -110,13 +127,25 @@ int AddRegionChildren(QTreeWidget *tree, QTreeWidgetItem *node, const QString &c
     return int(children.size());
 }
 
-void LoadRegionChildrenOnExpand(QTreeWidget *tree)
+void LoadRegionChildrenOnExpand(QTreeWidget *tree, const TCountyLeaves &leaves)
 {
-    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [tree](QTreeWidgetItem *item) {
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [tree, leaves](QTreeWidgetItem *item) {
         TStateNode *node = StateNode(item);
         if (!node || node->kind != 1 || node->loaded)
             return;
-        if (AddRegionChildren(tree, item, node->code) == 0)
+        if (AddRegionChildren(tree, item, node->code, leaves) == 0)
             item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     });
+}
+
+TStateTreeItem *AddLeafNode(QTreeWidgetItem *county, TStateNode node, const QIcon &icon)
+{
+    node.kind = 0;
+    node.top = 0;
+    node.loaded = 1;
+    auto *item = new TStateTreeItem(node);
+    item->setText(0, node.name);
+    item->setIcon(0, icon);
+    county->addChild(item);
+    return item;
 }

@@ -27,10 +27,20 @@ bool IsDuplicateRegistration(const QString &iid, const QString &year, const QStr
     return q.next();
 }
 
+// Everything that carries a registration's iid: its tables and its attachment rows.
+static QStringList rowTables()
+{
+    return RegistrationTables() + QStringList{QStringLiteral("tb_attachment")};
+}
+
+bool DeleteRegistrationRows(const QString &iid)
+{
+    return DeleteRowsIn(rowTables(), iid);
+}
+
 bool DeleteRegistration(const QString &iid)
 {
-    return DeleteRecordRows(RegistrationTables() + QStringList{QStringLiteral("tb_attachment")},
-                            QStringLiteral("tb_attachment"), iid);
+    return DeleteRecordRows(rowTables(), QStringLiteral("tb_attachment"), iid);
 }
 
 QString RegistrationListStatement(bool withYear)

@@ -12,9 +12,12 @@ const QStringList &RegistrationTables();
 // Whether another registration (not `iid`) has the year and organisation code.
 bool IsDuplicateRegistration(const QString &iid, const QString &year, const QString &orgCode);
 
-// Deletes every row of the registration and its attachment rows in one
-// transaction, then its stored attachment files. False (nothing deleted) when a
-// statement fails; DMOD->LastError() tells why.
+// Deletes every row of the registration and its attachment rows within the
+// caller's transaction; the stored files stay (they may go once it commits).
+// False at the first failing statement; DMOD->LastError() tells why.
+bool DeleteRegistrationRows(const QString &iid);
+// DeleteRegistrationRows in a transaction of its own, then the registration's
+// stored attachment files. False (nothing deleted) when a statement fails.
 bool DeleteRegistration(const QString &iid);
 
 // The registration list: every registration, or those of one year (an empty

@@ -10,6 +10,9 @@
 #include "table_4_Frm.h"
 #include "table_5_Frm.h"
 
+#include "ExportRegistrationDialog.h"
+#include "ImportRegistrationDialog.h"
+
 void RegisterProgramForms()
 {
     RegisterEntryForm(QStringLiteral("ScrollBox_1"), MakeEntryForm<Ttable_1_Form>);
@@ -17,4 +20,11 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_3"), MakeEntryForm<Ttable_3_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_4"), MakeEntryForm<Ttable_4_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_5"), MakeEntryForm<Ttable_5_Form>);
+}
+
+void RegisterProgramCommands()
+{
+    // Registration data packages; an import may add or replace a listed registration.
+    RegisterCommand(QStringLiteral("sSpeedButton7"), [](TMain_Form *m) { TDJ_ExportDate_Form(m).exec(); });
+    RegisterCommand(QStringLiteral("sSpeedButton8"), [](TMain_Form *m) { TDJ_ImportDate_Form(m).exec(); m->RefreshRegistrationList(); });
 }

@@ -47,9 +47,10 @@ TEntryForm *MakeEntryForm(QWidget *parent)
 using TCommandHandler = std::function<void(TMain_Form *)>;
 void RegisterCommand(const QString &name, TCommandHandler handler);
 
-// The program's forms and commands (EntryForms.cpp); the program calls it once,
-// before it creates the window (tests register stand-ins of their own instead).
+// The program's forms and its commands (EntryForms.cpp); the program calls both
+// once, before it creates the window (tests may register stand-ins instead).
 void RegisterProgramForms();
+void RegisterProgramCommands();
 
 class TMain_Form : public QMainWindow
 {

@@ -111,6 +111,7 @@ int main(int argc, char *argv[])
     }
 
     RegisterProgramForms();
+    RegisterProgramCommands();
     TMain_Form mainForm;
     mainForm.show();
     if (measureStartup) {

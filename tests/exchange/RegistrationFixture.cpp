@@ -1,8 +1,9 @@
 #include "RegistrationFixture.h"
 
+#include "Attachments.h"
 #include "DataModule.h"
 #include "PackageFormat.h"
-#include "ShareCommon.h"
+#include "RegistrationTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,8 +219,7 @@ bool Store(const QList<Row> &rows, QString *error)
         *error = DMOD->LastError();
         return false;
     }
-    const QString store = SystemInfo().GetAppPath() + QStringLiteral("Data_attr");
-    QDir().mkpath(store);
+    const QString store = AttachDir();
     for (const Row &row : rows) {
         if (row.table != QLatin1String("tb_attachment"))
             continue;
@@ -256,7 +256,7 @@ QByteArray Sql(const QList<Row> &rows)
 QMap<QString, QStringList> Snapshot(const QString &iid, bool asPackaged)
 {
     QMap<QString, QStringList> out;
-    QStringList tables = RegistrationPackageFormat::RegistrationTables();
+    QStringList tables = RegistrationTables();
     tables << QStringLiteral("tb_attachment");
     for (const QString &table : tables) {
         const QList<SchemaColumn> cols = schemaColumns(table);
@@ -293,7 +293,7 @@ QMap<QString, QStringList> Snapshot(const QString &iid, bool asPackaged)
 QMap<QString, QByteArray> AttachedFiles()
 {
     QMap<QString, QByteArray> out;
-    const QDir store(SystemInfo().GetAppPath() + QStringLiteral("Data_attr"));
+    const QDir store(AttachDirPath());
     for (const QString &name : store.entryList(QDir::Files | QDir::Hidden)) {
         QFile f(store.filePath(name));
         f.open(QIODevice::ReadOnly);

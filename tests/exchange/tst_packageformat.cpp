@@ -1,5 +1,6 @@
 // How package values are written and which zip entry names are accepted.
 #include "PackageFormat.h"
+#include "RegistrationTables.h"
 #include "ZipArchive.h"
 
 #include <QtTest>

@@ -1,4 +1,5 @@
 // The package commands of the program, run as a process without a display.
+#include "Attachments.h"
 #include "DataModule.h"
 #include "RegistrationFixture.h"
 #include "TestSupport.h"
@@ -87,6 +88,18 @@ void TestRegistrationCli::exportAndImportWithoutAWindow()
     QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
     QCOMPARE(registrations(iid), 1);
     QCOMPARE(RegistrationFixture::Snapshot(iid), before);
+
+    // No attachment folder can be made (a file stands in its place): the message
+    // that a window would show goes to stderr, and nothing is imported.
+    ClearUserTables();
+    QVERIFY(QDir(AttachDirPath()).removeRecursively());
+    QFile blocker(AttachDirPath());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    r = run(folder.path(), {QStringLiteral("import-registration"), zip});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("附件目录出错，目录不存在！\n导入数据失败！\n"));
+    QCOMPARE(registrations(iid), 0);
 }
 
 void TestRegistrationCli::failuresEndNonZeroWithTheirLinesOnStderr()

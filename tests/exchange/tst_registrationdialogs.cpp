@@ -2,6 +2,7 @@
 #include "DataModule.h"
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
+#include "RegionTree.h"
 #include "RegistrationFixture.h"
 #include "TestSupport.h"
 
@@ -89,7 +90,7 @@ void TestRegistrationDialogs::exportFromTheRegionTree()
     QTreeWidgetItem *city = child(root, QStringLiteral("(110100)市辖区"));
     QVERIFY(city);
     city->setExpanded(true);
-    QTreeWidgetItem *county = child(city, QStringLiteral("东城区"));
+    QTreeWidgetItem *county = child(city, QStringLiteral("(110101)东城区"));
     QVERIFY(county);
     county->setExpanded(true);
     QTreeWidgetItem *leaf = child(county, QString::fromUtf8(kName));
@@ -114,12 +115,26 @@ void TestRegistrationDialogs::exportFromTheRegionTree()
 
 void TestRegistrationDialogs::countyWorkRegionListsItsRegistrationsAtOnce()
 {
+    // Beside the fixture's registration (status "1111111", a draft): a finished one
+    // of the same county and year, and one of another year that is not listed.
+    const QString insert = QStringLiteral("insert into tb_dj_00(iid, qymc, xzqh, reg_year, reg_status) values (?,?,?,?,?)");
+    QVERIFY(DMOD->Exec(insert, {"R2", "完成企业", "110101", "2014", " 1"}));
+    QVERIFY(DMOD->Exec(insert, {"R3", "往年企业", "110101", "2013", "1"}));
     DMOD->WorkRegionCode = QStringLiteral("110101");
     TDJ_ExportDate_Form dialog;
     auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("query_Tree"));
-    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("东城区"));
-    QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
-    QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QString::fromUtf8(kName));
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("东城区"));
+    QCOMPARE(root->childCount(), 2);
+    QMap<QString, int> status;
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TStateNode *leaf = StateNode(root->child(i));
+        QVERIFY(leaf);
+        QCOMPARE(int(leaf->kind), 0);
+        QCOMPARE(root->child(i)->text(0), leaf->name);
+        status[leaf->code] = leaf->number;
+    }
+    QCOMPARE(status, (QMap<QString, int>{{m_iid, 0}, {QStringLiteral("R2"), 1}}));
 }
 
 QString TestRegistrationDialogs::exportedPackage()

@@ -1,5 +1,6 @@
 // Registration packages: the document written, the round trip through a zip on
 // disk, overwriting, the new-id rule, and packages that must be refused whole.
+#include "Attachments.h"
 #include "DataModule.h"
 #include "RegistrationFixture.h"
 #include "RegistrationPackage.h"
@@ -206,7 +207,7 @@ void TestRegistrationPackage::roundTripThroughAZipOnDisk()
 
     // Into an empty database and an empty attachment folder.
     ClearUserTables();
-    QDir(TRegistrationPackage::AttachFolder()).removeRecursively();
+    QDir(AttachDirPath()).removeRecursively();
     TRegistrationPackage p;
     Lines lines;
     lines.attach(p);
@@ -352,7 +353,7 @@ void TestRegistrationPackage::overwriteAsksAndReplacesTheWholeRegistration()
         QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_attachment(iid,fieldType,SCX_ID,OFileName,NFIleName) "
                                           "values(?,'01','01','x.txt',?)"),
                            {iid, iid + QStringLiteral("E0101010101.txt")}));
-        QFile f(TRegistrationPackage::AttachFolder() + QLatin1Char('/') + iid + QStringLiteral("E0101010101.txt"));
+        QFile f(AttachDirPath() + QLatin1Char('/') + iid + QStringLiteral("E0101010101.txt"));
         QVERIFY(f.open(QIODevice::WriteOnly));
     };
     changeLocally();

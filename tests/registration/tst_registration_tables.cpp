@@ -23,6 +23,7 @@ private slots:
     void duplicate();
     void cascadeDelete();
     void cascadeDeleteIsAllOrNothing();
+    void rowDeleteWithinTheCallersTransaction();
     void list();
 
 private:
@@ -145,6 +146,22 @@ void TestRegistrationTables::cascadeDeleteIsAllOrNothing()
     QVERIFY(!DMOD->LastError().isEmpty());
     for (const QString &t : RegistrationTables() + QStringList{QStringLiteral("tb_attachment")})
         QCOMPARE(count(t, QStringLiteral("A")), 1);
+    QVERIFY(QFile::exists(file));
+}
+
+void TestRegistrationTables::rowDeleteWithinTheCallersTransaction()
+{
+    fill(QStringLiteral("A"), RegistrationTables());
+    const QString file = attach(QStringLiteral("A"), QStringLiteral("01"));
+    const QStringList all = RegistrationTables() + QStringList{QStringLiteral("tb_attachment")};
+    // The caller's later failure takes the delete back with it.
+    QVERIFY(!DMOD->InTransaction([] { return DeleteRegistrationRows(QStringLiteral("A")) && false; }));
+    for (const QString &t : all)
+        QCOMPARE(count(t, QStringLiteral("A")), 1);
+    // Committed, the rows are gone; the stored files are the caller's to remove.
+    QVERIFY(DMOD->InTransaction([] { return DeleteRegistrationRows(QStringLiteral("A")); }));
+    for (const QString &t : all)
+        QCOMPARE(count(t, QStringLiteral("A")), 0);
     QVERIFY(QFile::exists(file));
 }
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -114,11 +116,13 @@ private slots:
     void reportPages();
     void wheelOverScrollBoxes();
     void registeredCommands();
+    void packageCommands();
     void closingAsks();
 
 private:
     void settings(const QString &region, const QString &name, const QString &year);
     void trigger(const QString &action);
+    QString runModalCommand(const QString &action, const std::function<void()> &whileOpen = {});
     ProbeForm *probe(const QString &name) const { return m_window->findChild<ProbeForm *>(name); }
     QTabWidget *tabs(const QString &name) const { return m_window->findChild<QTabWidget *>(name); }
     QStringList visibleTabs(const QString &control) const;
@@ -580,17 +584,60 @@ void TestMainForm::wheelOverScrollBoxes()
 void TestMainForm::registeredCommands()
 {
     settings(QStringLiteral("130102"), QStringLiteral("长安区"), QStringLiteral("2014"));
-    for (const char *name : {"sSpeedButton7", "sSpeedButton8", "sSpeedButton15", "sSpeedButton10", "ppr_tools_sum_Act",
-                             "ppr_tools_export_Act", "ppr_tools_import_Act"})
+    for (const char *name : {"sSpeedButton15", "sSpeedButton10", "ppr_tools_sum_Act", "ppr_tools_export_Act",
+                             "ppr_tools_import_Act"})
         QVERIFY2(!m_window->findChild<QAction *>(QLatin1String(name))->isVisible(), name);
     int calls = 0;
-    RegisterCommand(QStringLiteral("sSpeedButton7"), [&calls](TMain_Form *) { ++calls; });
+    RegisterCommand(QStringLiteral("sSpeedButton15"), [&calls](TMain_Form *) { ++calls; });
     m_messages->answers = {QMessageBox::Yes};
     m_window = std::make_unique<TMain_Form>();
-    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("sSpeedButton7"))->isVisible());
-    trigger(QStringLiteral("sSpeedButton7"));
+    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("sSpeedButton15"))->isVisible());
+    trigger(QStringLiteral("sSpeedButton15"));
     QCOMPARE(calls, 1);
-    RegisterCommand(QStringLiteral("sSpeedButton7"), {});
+    RegisterCommand(QStringLiteral("sSpeedButton15"), {});
+}
+
+// Runs a command that opens a modal dialog and closes the dialog from inside its
+// own event loop, after `whileOpen`; returns the dialog's class name ("" when none opened).
+QString TestMainForm::runModalCommand(const QString &action, const std::function<void()> &whileOpen)
+{
+    QString opened;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+        if (!dialog->isModal() || dialog->parentWidget() != m_window.get())
+            opened += QStringLiteral(" (not modal over the main window)");
+        if (whileOpen)
+            whileOpen();
+        dialog->reject();
+    });
+    trigger(action);
+    QApplication::processEvents();
+    return opened;
+}
+
+void TestMainForm::packageCommands()
+{
+    RegisterProgramCommands();
+    settings(QStringLiteral("110101"), QStringLiteral("东城区"), QStringLiteral("2014"));
+    for (const char *name : {"sSpeedButton7", "sSpeedButton8"})
+        QVERIFY2(m_window->findChild<QAction *>(QLatin1String(name))->isVisible(), name);
+    m_window->EnterRegistration();
+    QCOMPARE(m_window->registrationModel()->rowCount(), 0);
+
+    QCOMPARE(runModalCommand(QStringLiteral("sSpeedButton7")), QStringLiteral("TDJ_ExportDate_Form"));
+    // A registration that arrives while the import dialog is open is listed once it closes.
+    QCOMPARE(runModalCommand(QStringLiteral("sSpeedButton8"),
+                             [] {
+                                 DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, reg_year) values "
+                                                           "('I1', '导入企业', '2014')"));
+                             }),
+             QStringLiteral("TDJ_ImportDate_Form"));
+    QCOMPARE(m_window->registrationModel()->rowCount(), 1);
+    QVERIFY(m_window->findChildren<QDialog *>().isEmpty()); // each dialog lives for one use
 }
 
 void TestMainForm::closingAsks()

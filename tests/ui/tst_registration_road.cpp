@@ -21,7 +21,11 @@ class TestRegistrationRoad : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { RegisterProgramForms(); }
+    void initTestCase()
+    {
+        RegisterProgramForms();
+        RegisterProgramCommands();
+    }
     void road();
 };
 
