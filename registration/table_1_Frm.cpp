@@ -72,6 +72,12 @@ Ttable_1_Form::Ttable_1_Form(QWidget *parent)
     finishSetup();
 }
 
+Ttable_1_Form::~Ttable_1_Form()
+{
+    if (table_1_Form == this)
+        table_1_Form = nullptr;
+}
+
 void Ttable_1_Form::buildUi()
 {
     auto *outer = new QVBoxLayout(this);

@@ -18,6 +18,7 @@ class Ttable_1_Form : public TEntryForm
     Q_OBJECT
 public:
     explicit Ttable_1_Form(QWidget *parent = nullptr);
+    ~Ttable_1_Form() override;
 
     // Starts a new registration in the work region with a new record id.
     void NewRecord() override;
