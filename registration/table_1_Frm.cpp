@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -258,8 +257,25 @@ void Ttable_1_Form::buildUi()
     v->addSpacing(12);
     v->addLayout(buttons);
 
-    ed_year->installEventFilter(this);
-    ED_Email->installEventFilter(this);
+    // Leaving the year box empty or not four digits long keeps the focus there;
+    // leaving a malformed address says so and comes back.
+    OnLeave(ed_year, [this] {
+        const QString t = ed_year->text();
+        if (!t.isEmpty() && t.size() == 4) {
+            ClearErrorLook(ed_year);
+            return true;
+        }
+        MarkError(ed_year, t.isEmpty() ? QStringLiteral("登记年度不能为空！") : QStringLiteral("登记年度填写不正确！"));
+        m_errorMarked.append(ed_year);
+        return false;
+    });
+    OnLeave(ED_Email, [this] {
+        const QString t = ED_Email->text();
+        if (t.trimmed().isEmpty() || IsEmail(t))
+            return true;
+        Share().InfoBox(QStringLiteral("邮件地址填写不正确！"), QStringLiteral("提示"), this);
+        return false;
+    });
     setMinimumWidth(860);
     setDesignHeight(640);
 }
@@ -298,9 +314,6 @@ void Ttable_1_Form::bindFields()
 void Ttable_1_Form::afterClear()
 {
     TB_date->setDate(QDate::currentDate());
-    for (QWidget *w : {static_cast<QWidget *>(ck_sc), static_cast<QWidget *>(ck_sy),
-                       static_cast<QWidget *>(ck_zd), static_cast<QWidget *>(ck_qt)})
-        ClearErrorLook(w);
 }
 
 void Ttable_1_Form::NewRecord()
@@ -369,20 +382,12 @@ QList<QWidget *> Ttable_1_Form::orgCells(int from, int to) const
 
 QString Ttable_1_Form::runChecks()
 {
-    for (QWidget *w : {static_cast<QWidget *>(ck_sc), static_cast<QWidget *>(ck_sy),
-                       static_cast<QWidget *>(ck_zd), static_cast<QWidget *>(ck_qt)})
-        ClearErrorLook(w);
     auto markCells = [this](const QString &message) {
         for (QWidget *c : orgCells(2, 9)) {
             MarkError(c, message);
             m_errorMarked.append(c);
         }
         return fail(ED_JGDM->cell(1), message);
-    };
-    auto markPair = [this](QWidget *a, QWidget *b, const QString &message) {
-        MarkError(b, message);
-        m_errorMarked.append(b);
-        return fail(a, message);
     };
     if (ED_sheng->currentIndex() < 0)
         return fail(ED_sheng, QStringLiteral("省名称不能为空！"));
@@ -403,9 +408,9 @@ QString Ttable_1_Form::runChecks()
     if (ED_lxr->text().trimmed().isEmpty())
         return fail(ED_lxr, QStringLiteral("联系人及电话不能为空！"));
     if (!ck_sc->isChecked() && !ck_sy->isChecked())
-        return markPair(ck_sc, ck_sy, QStringLiteral("危险化学品活动至少选择一项！"));
+        return failChoice({ck_sc, ck_sy}, QStringLiteral("危险化学品活动至少选择一项！"), ck_sc);
     if (!ck_zd->isChecked() && !ck_qt->isChecked())
-        return markPair(ck_zd, ck_qt, QStringLiteral("危险化学品类型至少选择一项！"));
+        return failChoice({ck_zd, ck_qt}, QStringLiteral("危险化学品类型至少选择一项！"), ck_zd);
     if (!IsYear(ed_year->text()))
         return fail(ed_year, QStringLiteral("登记年度输入不符合！"));
     if (!ED_Email->text().trimmed().isEmpty() && !IsEmail(ED_Email->text()))
@@ -449,29 +454,3 @@ TPrintData Ttable_1_Form::printData()
     return data;
 }
 
-bool Ttable_1_Form::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        // Leaving by the keyboard or the mouse; a window switch or a popup is not leaving.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return false;
-        if (watched == ed_year) {
-            const QString t = ed_year->text();
-            if (t.isEmpty() || t.size() != 4) {
-                MarkError(ed_year, t.isEmpty() ? QStringLiteral("登记年度不能为空！") : QStringLiteral("登记年度填写不正确！"));
-                m_errorMarked.append(ed_year);
-                QMetaObject::invokeMethod(ed_year, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
-            } else {
-                ClearErrorLook(ed_year);
-            }
-        } else if (watched == ED_Email) {
-            const QString t = ED_Email->text();
-            if (!t.trimmed().isEmpty() && !IsEmail(t)) {
-                Share().InfoBox(QStringLiteral("邮件地址填写不正确！"), QStringLiteral("提示"), this);
-                QMetaObject::invokeMethod(ED_Email, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
-            }
-        }
-    }
-    return TEntryForm::eventFilter(watched, event);
-}

@@ -36,7 +36,6 @@ protected:
     QString runChecks() override;
     void beforeFinalSave() override;
     bool draftAllowed() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
