@@ -327,11 +327,6 @@ void Ttable_1_Form::NewRecord()
     setModified(false);
 }
 
-void Ttable_1_Form::LoadRecord(const QString &iid)
-{
-    TEntryForm::LoadRecord(iid);
-}
-
 void Ttable_1_Form::loadExtra(const QSqlRecord &record)
 {
     if (record.isEmpty())

@@ -22,7 +22,6 @@ public:
 
     // Starts a new registration in the work region with a new record id.
     void NewRecord() override;
-    void LoadRecord(const QString &iid) override;
     QString GetOrgCode() const;
     void SetOrgCode(const QString &code);
     // Chooses province, city and county from a six-digit county code.
