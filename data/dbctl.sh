@@ -92,8 +92,9 @@ do_init() {
   # Leftovers of an interrupted first start go; the bootstrap starts from nothing.
   rm -rf "$tmp" "$tmp_dir"; mkdir -p "$tmp" "$run_dir" "$tmp_dir"
   local user_opt=(); [ "$(id -u)" = 0 ] && user_opt=(--user=root)
-  # The bootstrap server's temporary tables go into our own folder: in a shared
-  # /tmp two bootstraps at once trip over each other's files.
+  # A server that starts clears the #sql files of its temporary folder, whoever
+  # made them; in a shared /tmp it pulled the tables from under a bootstrap
+  # running beside it. So the bootstrap, too, works in our own folder.
   TMPDIR="$tmp_dir" "$INSTALL_DB" --no-defaults "--datadir=$tmp" "--tmpdir=$tmp_dir" \
       --auth-root-authentication-method=normal \
       --skip-test-db "${user_opt[@]}" --lower-case-table-names=1 >"$run_dir/install.log" 2>&1 \
