@@ -84,9 +84,6 @@ void LimitTextWidth(QWidget *box, int width, bool bytes);
 QString ItemCode(const QString &item);
 QString ItemName(const QString &item);
 
-// Inserts one row with bound values; column names must be columns of the table.
-bool InsertRow(const QString &table, const TFieldList &fields);
-
 // Error look of a control that failed a check. A box gets a red frame; the
 // buttons of a choice nobody made are filled light red.
 enum class TErrorLook { Box, Choice };

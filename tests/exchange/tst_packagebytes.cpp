@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -79,10 +80,13 @@ void TestPackageBytes::documentIsByteIdenticalToTheRecordedOne()
         int at = 0;
         while (at < bytes.size() && at < expected.size() && bytes.at(at) == expected.at(at))
             ++at;
-        QFAIL(qPrintable(QStringLiteral("first difference at byte %1: written \"%2\", recorded \"%3\"")
+        auto around = [at](const QByteArray &document) {
+            QStringDecoder gbk("GBK");
+            return QString(gbk.decode(document.mid(qMax(0, at - 60), 120)));
+        };
+        QFAIL(qPrintable(QStringLiteral("first difference at byte %1\nwritten:  %2\nrecorded: %3")
                              .arg(at)
-                             .arg(QString::fromLatin1(bytes.mid(qMax(0, at - 40), 80).toPercentEncoding(" <>/=\"\n\t")),
-                                  QString::fromLatin1(expected.mid(qMax(0, at - 40), 80).toPercentEncoding(" <>/=\"\n\t")))));
+                             .arg(around(bytes), around(expected))));
     }
 }
 
