@@ -6,7 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
