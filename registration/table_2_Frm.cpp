@@ -1,4 +1,5 @@
 #include "table_2_Frm.h"
+#include "RegistrationStatus.h"
 #include "DataModule.h"
 #include "Pickers.h"
 #include "RegionLists.h"
@@ -86,10 +87,9 @@ Ttable_2_Form::Ttable_2_Form(QWidget *parent)
     : TEntryForm(parent)
 {
     setObjectName(QStringLiteral("table_2_Form"));
-    setTable(QStringLiteral("tb_dj_01"));
-    setStatusPosition(2, MarkMode::Always);
-    setPrintTemplate(QStringLiteral("dj11"));
-    setMakesRecordId(false);
+    TFormOpening opening = RegistrationPage(QStringLiteral("tb_dj_01"), 2, TMarkMode::Always, QStringLiteral("dj11"));
+    opening.makesRecordId = false;
+    open(opening);
     setFixedWidth(kRegistrationFormWidth);
 
     auto *page = new QVBoxLayout(this);
