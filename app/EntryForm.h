@@ -13,12 +13,13 @@
 #include <QList>
 #include <QPointer>
 #include <QSqlRecord>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 
 class QAbstractButton;
 class QComboBox;
-class QDateEdit;
+class TDateBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -53,8 +54,8 @@ public:
     // when no button matches.
     TFieldBinding &choice(const QString &column, const QList<QPair<QAbstractButton *, QString>> &buttons,
                           QAbstractButton *fallback = nullptr, TFieldBinding::Added added = TFieldBinding::Always);
-    // Date box: "yyyy-MM-dd"; empty text on load leaves the box as cleared.
-    TFieldBinding &date(const QString &column, QDateEdit *box, TFieldBinding::Added added = TFieldBinding::Always);
+    // Date box: "yyyy-MM-dd", empty when it holds no date.
+    TFieldBinding &date(const QString &column, TDateBox *box, TFieldBinding::Added added = TFieldBinding::Always);
     // List box whose items read "code=name": `part` 0 writes the code, 1 the name.
     TFieldBinding &combo(const QString &column, QComboBox *box, int part);
     // Anything else: the form supplies the getter and the setter.
@@ -79,6 +80,11 @@ private:
 
 // Limits a text box to `width` characters or GBK bytes.
 void LimitTextWidth(QWidget *box, int width, bool bytes);
+// Lets only text matching `pattern` (a whole regular expression) into the box;
+// AllowOnly takes a character class such as "0-9". Both share the box's one
+// validator with the width limit, in whatever order they are set.
+void AcceptPattern(QLineEdit *box, const QString &pattern);
+void AllowOnly(QLineEdit *box, const QString &characters);
 
 // Code items "code=name" of a region or code list.
 QString ItemCode(const QString &item);
@@ -90,13 +96,13 @@ enum class TErrorLook { Box, Choice };
 void MarkError(QWidget *control, const QString &message, TErrorLook look = TErrorLook::Box);
 void ClearErrorLook(QWidget *control);
 
-// A date box whose minimum date stands for "no date" (shown as its special value text).
-bool DateBoxIsEmpty(const QDateEdit *box);
 
 // Runs `check` whenever the focus leaves `box` for another control of its window
 // (not when the window itself loses the focus). When it returns false the focus
 // goes back to the box.
 void OnLeave(QWidget *box, std::function<bool()> check);
+// Runs the leave checks of `box` now; false when one of them keeps the focus there.
+bool RunLeaveChecks(QWidget *box);
 
 // Enter and Down move to the next control, Up to the previous one.
 class TKeyboardFlow : public QObject
@@ -148,12 +154,40 @@ private:
     bool m_keepCase = false;
 };
 
+using THeadData = QVariantHash;
+
+// How a save marks its form's position in the status string of its record.
+enum class TMarkMode { Never, AfterWrite, Always };
+
+// The status string a workflow keeps per record (the registration's reg_status,
+// the report's ppr_status); a form's save marks its own position there.
+struct TStatusKeeper {
+    // "1" at `position`, after the form's rows were written.
+    std::function<bool(const QString &iid, int position)> mark;
+    // `character` ("1" saved, "2" draft) at `position`.
+    std::function<bool(const QString &iid, const QString &character, int position)> set;
+};
+
+// What a form is, as data: its table, where its saves leave their marks, and its
+// print template. The workflow that owns the table makes it (see RegistrationPage).
+struct TFormOpening {
+    QString table;
+    int statusPosition = 0; // 0: the form has no position
+    TMarkMode markMode = TMarkMode::Never;
+    const TStatusKeeper *status = nullptr;
+    QString printTemplate;
+    bool printOkCancel = false; // the unsaved-changes guard asks OK / Cancel
+    // A form that edits part of a record never starts one: without an iid it saves
+    // nothing (the record-id warning) instead of making a new id.
+    bool makesRecordId = true;
+};
+
 // Base of every entry form.
 class TEntryForm : public QWidget
 {
     Q_OBJECT
 public:
-    enum class MarkMode { Never, AfterWrite, Always };
+    using MarkMode = TMarkMode;
 
     explicit TEntryForm(QWidget *parent = nullptr);
     ~TEntryForm() override;
@@ -171,6 +205,13 @@ public:
     // Starts a new record (the main window's "new" command); forms that start a
     // registration or a report put their defaults in.
     virtual void NewRecord() { ClearRecord(); setModified(false); }
+
+    // What the first form of a workbook (the application form) hands to the other
+    // forms of the same registration: values as they stand on screen, saved or not.
+    virtual THeadData headData() const { return THeadData(); }
+    // Where a form asks for that data; the main window points it at the head form.
+    void setHeadSource(std::function<THeadData()> source) { m_headSource = std::move(source); }
+    THeadData head() const { return m_headSource ? m_headSource() : THeadData(); }
     QString CheckRecord();
     const TFieldList *GetFieldList();
     void AddRecToList(const QString &name, const QString &kind, const QString &value);
@@ -190,14 +231,12 @@ signals:
 
 protected:
     // Set up by the form's constructor.
-    void setTable(const QString &table) { m_fields.setTable(table); }
-    void setStatusPosition(int position, MarkMode mode) { m_statusPosition = position; m_markMode = mode; }
-    void setPrintTemplate(const QString &stem, bool okCancelGuard = false)
-    { m_printTemplate = stem; m_printOkCancel = okCancelGuard; }
+    void open(const TFormOpening &opening)
+    {
+        m_opening = opening;
+        m_fields.setTable(opening.table);
+    }
     void setDesignHeight(int h) { m_designHeight = h; }
-    // A form that edits part of a registration never starts one: without an iid it
-    // saves nothing (the record-id warning) instead of making a new id.
-    void setMakesRecordId(bool makes) { m_makesRecordId = makes; }
     // Call once the controls exist: starts Modified tracking and the keyboard flow.
     void finishSetup();
     // Marks a control to track for Modified (finishSetup tracks every child).
@@ -224,6 +263,9 @@ protected:
     QList<QPointer<QWidget>> m_errorMarked;
 
 private:
+    QString checkTypedDates();
+
+private:
     void loadingGuard(const std::function<void()> &fn);
 
     QString m_iid;
@@ -231,14 +273,11 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     int m_designHeight = 0;
-    int m_statusPosition = 0;
-    MarkMode m_markMode = MarkMode::Never;
-    QString m_printTemplate;
-    bool m_printOkCancel = false;
-    bool m_makesRecordId = true;
+    TFormOpening m_opening;
     TFieldSet m_fields;
     TFieldList m_fieldList;
     TKeyboardFlow *m_flow = nullptr;
+    std::function<THeadData()> m_headSource;
     friend class TStripList;
 };
 

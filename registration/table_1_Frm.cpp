@@ -1,4 +1,5 @@
 #include "table_1_Frm.h"
+#include "RegistrationStatus.h"
 #include "DataModule.h"
 #include "RegionLists.h"
 #include "RegistrationTables.h"
@@ -8,7 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +23,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Ttable_1_Form *table_1_Form = nullptr;
 
 namespace {
 
@@ -45,22 +45,13 @@ QComboBox *regionList(QWidget *parent, const char *name)
     return c;
 }
 
-void acceptOnly(QLineEdit *box, const char *pattern)
-{
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), box));
-}
-
 } // namespace
 
 Ttable_1_Form::Ttable_1_Form(QWidget *parent)
     : TEntryForm(parent)
 {
-    if (!table_1_Form)
-        table_1_Form = this;
     setObjectName(QStringLiteral("table_1_Form"));
-    setTable(QStringLiteral("TB_dj_00"));
-    setStatusPosition(1, MarkMode::AfterWrite);
-    setPrintTemplate(QStringLiteral("dj00"));
+    open(RegistrationPage(QStringLiteral("TB_dj_00"), 1, TMarkMode::AfterWrite, QStringLiteral("dj00")));
     buildUi();
     bindFields();
     m_regions = new TRegionChain(ED_sheng, ED_shi, ED_xian, QString(), this);
@@ -71,11 +62,7 @@ Ttable_1_Form::Ttable_1_Form(QWidget *parent)
     finishSetup();
 }
 
-Ttable_1_Form::~Ttable_1_Form()
-{
-    if (table_1_Form == this)
-        table_1_Form = nullptr;
-}
+Ttable_1_Form::~Ttable_1_Form() = default;
 
 void Ttable_1_Form::buildUi()
 {
@@ -114,7 +101,7 @@ void Ttable_1_Form::buildUi()
     ED_tabCode->setMaxLength(16);
     ed_year = lineEdit(paper, "ed_year");
     ed_year->setMaxLength(4);
-    acceptOnly(ed_year, "\\d{0,4}");
+    AcceptPattern(ed_year, QStringLiteral("\\d{0,4}"));
     label(QStringLiteral("申请表编号："), row, 0);
     g->addWidget(ED_tabCode, row, 1, 1, 3);
     label(QStringLiteral("登记年度："), row, 4);
@@ -204,7 +191,7 @@ void Ttable_1_Form::buildUi()
     ED_tbr = lineEdit(paper, "ED_tbr");
     ED_tbr->setMaxLength(30);
     ED_dh = lineEdit(paper, "ED_dh");
-    acceptOnly(ED_dh, "[0-9()\\-]*");
+    AcceptPattern(ED_dh, QStringLiteral("[0-9()\\-]*"));
     label(QStringLiteral("填表人姓名："), row, 0);
     g->addWidget(ED_tbr, row, 1, 1, 2);
     label(QStringLiteral("联系电话："), row, 3);
@@ -212,9 +199,9 @@ void Ttable_1_Form::buildUi()
     ++row;
 
     ED_mobil = lineEdit(paper, "ED_mobil");
-    acceptOnly(ED_mobil, "\\d*");
+    AcceptPattern(ED_mobil, QStringLiteral("\\d*"));
     ED_fax = lineEdit(paper, "ED_fax");
-    acceptOnly(ED_fax, "[0-9()\\-]*");
+    AcceptPattern(ED_fax, QStringLiteral("[0-9()\\-]*"));
     label(QStringLiteral("手机号码 ："), row, 0);
     g->addWidget(ED_mobil, row, 1, 1, 2);
     label(QStringLiteral("传真号码："), row, 3);
@@ -222,14 +209,12 @@ void Ttable_1_Form::buildUi()
     ++row;
 
     ED_Email = lineEdit(paper, "ED_Email");
-    TB_date = new QDateEdit(paper);
+    TB_date = new TDateBox(paper);
     TB_date->setObjectName(QStringLiteral("TB_date"));
-    TB_date->setCalendarPopup(true);
-    TB_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto *today = new QToolButton(paper);
     today->setText(QStringLiteral("今天"));
     today->setFocusPolicy(Qt::NoFocus);
-    connect(today, &QToolButton::clicked, this, [this] { TB_date->setDate(QDate::currentDate()); });
+    connect(today, &QToolButton::clicked, this, [this] { TB_date->pick(QDate::currentDate()); });
     auto *dateBox = new QHBoxLayout;
     dateBox->addWidget(TB_date);
     dateBox->addWidget(today);
@@ -336,6 +321,17 @@ void Ttable_1_Form::loadExtra(const QSqlRecord &record)
     // The work year follows the registration that is open.
     DMOD->WorkYear = FieldText(record, QStringLiteral("reg_year"));
     SelectRegion(FieldText(record, QStringLiteral("xzqh")));
+}
+
+THeadData Ttable_1_Form::headData() const
+{
+    QStringList cells;
+    for (int n = 1; n <= ED_JGDM->count(); ++n)
+        cells << ED_JGDM->cell(n)->text();
+    return {{QStringLiteral("qymc"), ED_qymc->text()},
+            {QStringLiteral("fddbr"), ED_fddbr->text()},
+            {QStringLiteral("orgCells"), cells},
+            {QStringLiteral("xzqh"), ChosenRegionCode(ED_xian)}};
 }
 
 QString Ttable_1_Form::GetOrgCode() const

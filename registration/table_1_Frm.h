@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -23,6 +23,8 @@ public:
     // Starts a new registration in the work region with a new record id.
     void NewRecord() override;
     QString GetOrgCode() const;
+    // Name, legal representative, organisation-code cells and county, for table one.
+    THeadData headData() const override;
     void SetOrgCode(const QString &code);
     // Chooses province, city and county from a six-digit county code.
     void SelectRegion(const QString &code);
@@ -62,7 +64,7 @@ public:
     QLineEdit *ED_mobil = nullptr;
     QLineEdit *ED_fax = nullptr;
     QLineEdit *ED_Email = nullptr;
-    QDateEdit *TB_date = nullptr;
+    TDateBox *TB_date = nullptr;
     QPushButton *btn_save = nullptr;
     QPushButton *btn_draft = nullptr;
     QPushButton *btn_print = nullptr;
@@ -71,4 +73,3 @@ private:
     TRegionChain *m_regions = nullptr;
 };
 
-extern Ttable_1_Form *table_1_Form;

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
@@ -43,14 +43,30 @@ public:
     QLineEdit *distance;
 };
 
+// The registration's status string, as the registration workflow keeps it.
+static const TStatusKeeper kRegistrationStatus{
+    [](const QString &iid, int position) { return DMOD->MarkRegistrationTable(iid, position); },
+    [](const QString &iid, const QString &character, int position) {
+        return DMOD->SetRegistrationStatus(iid, character, position);
+    }};
+
+static TFormOpening testOpening()
+{
+    TFormOpening o;
+    o.table = QStringLiteral("TB_dj_00");
+    o.statusPosition = 1;
+    o.markMode = TMarkMode::AfterWrite;
+    o.status = &kRegistrationStatus;
+    o.printTemplate = QStringLiteral("test_form");
+    return o;
+}
+
 class TestForm : public TEntryForm
 {
 public:
     TestForm()
     {
-        setTable(QStringLiteral("TB_dj_00"));
-        setStatusPosition(1, MarkMode::AfterWrite);
-        setPrintTemplate(QStringLiteral("test_form"));
+        open(testOpening());
         auto *layout = new QFormLayout(this);
         name = new QLineEdit(this);
         name->setObjectName(QStringLiteral("ED_qymc"));
@@ -59,9 +75,7 @@ public:
         produce = new QCheckBox(QStringLiteral("生产"), this);
         first = new QRadioButton(QStringLiteral("首次登记"), this);
         renewal = new QRadioButton(QStringLiteral("期满换证"), this);
-        date = new QDateEdit(this);
-        date->setSpecialValueText(QStringLiteral(" "));
-        date->setMinimumDate(QDate(1900, 1, 1));
+        date = new TDateBox(this);
         code = new TCodeCells(QStringLiteral("ED_JGDM_"), 9, this);
         code->setAccept(9, [](QChar c) { return TCodeCells::Digit(c) || c.toUpper() == QLatin1Char('X'); });
         targets = new TStripList(QStringLiteral("tb_dj_03_sub"), [](QWidget *p) { return new TargetStrip(p); }, this);
@@ -88,7 +102,7 @@ public:
     QLineEdit *name, *year;
     QCheckBox *produce;
     QRadioButton *first, *renewal;
-    QDateEdit *date;
+    TDateBox *date;
     TCodeCells *code;
     TStripList *targets;
     bool failSubRows = false;

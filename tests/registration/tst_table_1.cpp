@@ -6,7 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -137,7 +137,7 @@ void TestTable1::checksInOrder()
         [&] { form.ck_sc->setChecked(false); },
         [&] { form.ck_zd->setChecked(false); },
         [&] { form.ed_year->setText(QStringLiteral("1899")); },
-        [&] { form.ED_Email->setText(QStringLiteral("li@qq.cn")); },
+        [&] { form.ED_Email->setText(QStringLiteral("li@qq.c")); },
         [&] { form.ED_tbr->setText(QStringLiteral(" ")); },
         [&] { form.ED_dh->clear(); },
         [&] { form.ED_mobil->clear(); },

@@ -135,10 +135,11 @@ void TestTableOnePages::pagesLoadWhileNotLoaded()
     QCOMPARE(t3->ED_jgmc->text(), QStringLiteral("环保科"));
     QVERIFY(t3->Modified());
 
-    // Opening the registration again clears the marks: the next visit reloads from the database.
+    // Opening the registration again clears the marks and starts on the first part:
+    // the next visit reloads from the database.
     m_window->OpenRegistration(iid);
     tabs("table_pageC")->setCurrentIndex(1);
-    QCOMPARE(tabs("table_1_tab")->currentIndex(), 1);
+    QCOMPARE(tabs("table_1_tab")->currentIndex(), 0);
     tabs("table_1_tab")->setCurrentIndex(2);
     tabs("table_1_tab")->setCurrentIndex(1);
     QVERIFY(!t3->m_body.chosen());
