@@ -161,31 +161,6 @@ QLabel *MakeTitle(QWidget *parent, const QString &text)
     return label;
 }
 
-QHBoxLayout *StripLayout(QWidget *strip)
-{
-    auto *layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(2, 1, 2, 1);
-    layout->setSpacing(4);
-    return layout;
-}
-
-QWidget *MakeHeadings(QWidget *parent, const QList<QPair<QString, int>> &columns)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("headings"));
-    row->setStyleSheet(QStringLiteral("QLabel { background: #e8eef6; border: 1px solid #b8c4d4; padding: 3px; }"));
-    QHBoxLayout *layout = StripLayout(row);
-    for (const auto &c : columns) {
-        auto *label = new QLabel(c.first, row);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        if (c.second > 0)
-            label->setFixedWidth(c.second);
-        layout->addWidget(label, c.second > 0 ? 0 : 1);
-    }
-    return row;
-}
-
 void OpenAttachmentsOn(QPushButton *button, TEntryForm *form, const QString &kind)
 {
     QObject::connect(button, &QPushButton::clicked, form, [button, form, kind] {

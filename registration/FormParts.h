@@ -61,13 +61,6 @@ QGroupBox *MakeSection(QWidget *parent, const QString &title);
 // The form's heading line.
 QLabel *MakeTitle(QWidget *parent, const QString &text);
 
-// Column headings of a strip list: each text over a column of the given width, laid
-// out like the strips below (see StripLayout).
-QWidget *MakeHeadings(QWidget *parent, const QList<QPair<QString, int>> &columns);
-// The layout of a strip's row: the same margins and spacing as MakeHeadings.
-class QHBoxLayout;
-QHBoxLayout *StripLayout(QWidget *strip);
-
 // The button opens the attachments dialog of the form's registration for one kind of
 // attachment (sub-key "01"), captioned like the button.
 void OpenAttachmentsOn(QPushButton *button, TEntryForm *form, const QString &kind);
