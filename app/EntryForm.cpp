@@ -114,17 +114,39 @@ void TEntryForm::LoadRecord(const QString &iid)
 {
     ClearRecord();
     m_iid = iid;
+    loadKeyedRow();
+    setModified(false);
+}
+
+// The where clause of recordKey; empty when a column is no plain identifier.
+static QString keyWhere(const QList<QPair<QString, QString>> &key, QVariantList &values)
+{
+    QStringList parts;
+    for (const auto &k : key) {
+        if (!IsSqlIdentifier(k.first))
+            return QString();
+        parts << QStringLiteral("`%1` = ?").arg(k.first);
+        values << k.second;
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+void TEntryForm::loadKeyedRow()
+{
     loadingGuard([this] {
-        QSqlQuery q = DMOD->Select(QStringLiteral("select * from `%1` where iid = ?").arg(m_fields.table().toLower()),
-                                   {m_iid});
+        QVariantList values;
+        const QString where = keyWhere(recordKey(), values);
         QSqlRecord rec;
-        if (q.isActive() && q.next()) {
-            rec = q.record();
-            m_fields.load(rec);
+        if (!where.isEmpty() && IsSqlIdentifier(m_fields.table())) {
+            QSqlQuery q = DMOD->Select(
+                QStringLiteral("select * from `%1` where %2").arg(m_fields.table().toLower(), where), values);
+            if (q.isActive() && q.next()) {
+                rec = q.record();
+                m_fields.load(rec);
+            }
         }
         loadExtra(rec);
     });
-    setModified(false);
 }
 
 void TEntryForm::resetErrorLooks()
@@ -200,8 +222,11 @@ bool TEntryForm::WriteRows()
     const bool ok = DMOD->InTransaction([&] {
         QStringList tables = {table};
         tables += extraTables();
+        QVariantList values;
+        const QString where = keyWhere(recordKey(), values);
         for (const QString &t : std::as_const(tables))
-            if (!DMOD->Exec(QStringLiteral("delete from `%1` where iid = ?").arg(t.toLower()), {m_iid}))
+            if (where.isEmpty() || !IsSqlIdentifier(t)
+                || !DMOD->Exec(QStringLiteral("delete from `%1` where %2").arg(t.toLower(), where), values))
                 return false;
         return InsertRow(table, *list) && writeSubRows();
     });

@@ -83,6 +83,12 @@ protected:
     virtual bool draftAllowed() { return true; }      // shows its own refusal
     virtual bool writeSubRows() { return true; }      // inside the save's transaction
     virtual QStringList extraTables() const { return {}; } // further tables cleared by the save
+    // The columns and values that pick the form's row in its table and the rows the
+    // save clears in the further tables: iid, and for a sheet form its number too.
+    virtual QList<QPair<QString, QString>> recordKey() const { return {{QStringLiteral("iid"), m_iid}}; }
+    // Reads the row of recordKey into the controls and runs loadExtra (no clearing,
+    // Modified untouched).
+    void loadKeyedRow();
     virtual void afterSaved(bool) {}
     // Shows the preview of the filled template.
     virtual void print(const QString &templatePath);
