@@ -195,10 +195,16 @@ Ttable_4_Form::Ttable_4_Form(QWidget *parent)
 
     connect(btn_add_s, &QPushButton::clicked, this, [this] { addTarget(true); });
     connect(btn_add_q, &QPushButton::clicked, this, [this] { addTarget(false); });
-    connect(m_water.first, &QRadioButton::clicked, this, [this] { answerTargets(true, true); });
-    connect(m_water.second, &QRadioButton::clicked, this, [this] { answerTargets(true, false); });
-    connect(m_air.first, &QRadioButton::clicked, this, [this] { answerTargets(false, true); });
-    connect(m_air.second, &QRadioButton::clicked, this, [this] { answerTargets(false, false); });
+    const auto warnOnNo = [this](TStripList *list, const QString &warning) {
+        return [this, list, warning](bool yes) {
+            if (!yes && list->count() > 0)
+                Share().ShowMessageBox(warning, QStringLiteral("提示"), QMessageBox::Warning, QMessageBox::Ok, this);
+        };
+    };
+    m_waterGate = &(new TGate(m_water, {btn_add_s}, this))->keepsContent().onClick(
+        warnOnNo(m_waterList, QStringLiteral("选择否将需要清除所有周边水环境保护目标！")));
+    m_airGate = &(new TGate(m_air, {btn_add_q}, this))->keepsContent().onClick(
+        warnOnNo(m_airList, QStringLiteral("选择否将需要清除所有周边大气环境保护目标！")));
 
     ClearRecord();
     finishSetup();
@@ -256,27 +262,18 @@ void Ttable_4_Form::pickType(Ttarget_EDIT_Form *strip)
         strip->setType(m_typePicker->GetSelCode(), m_typePicker->GetSelName());
 }
 
-void Ttable_4_Form::answerTargets(bool water, bool present)
-{
-    (water ? btn_add_s : btn_add_q)->setEnabled(present);
-    if (!present && (water ? m_waterList : m_airList)->count() > 0)
-        Share().ShowMessageBox(water ? QStringLiteral("选择否将需要清除所有周边水环境保护目标！")
-                                     : QStringLiteral("选择否将需要清除所有周边大气环境保护目标！"),
-                               QStringLiteral("提示"), QMessageBox::Warning, QMessageBox::Ok, this);
-}
-
 void Ttable_4_Form::afterClear()
 {
-    btn_add_s->setEnabled(false);
-    btn_add_q->setEnabled(false);
+    m_waterGate->apply(false);
+    m_airGate->apply(false);
 }
 
 void Ttable_4_Form::loadExtra(const QSqlRecord &record)
 {
     if (record.isEmpty())
         return; // nothing stored: both lists stay empty
-    btn_add_s->setEnabled(m_water.isFirst());
-    btn_add_q->setEnabled(m_air.isFirst());
+    m_waterGate->apply(false);
+    m_airGate->apply(false);
     for (TStripList *list : {m_waterList, m_airList}) {
         list->load(iid());
         list->ensureOneStrip();

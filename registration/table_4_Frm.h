@@ -70,6 +70,7 @@ protected:
 
 private:
     TStripList *makeList(bool water);
-    void answerTargets(bool water, bool present);
+    // Each "有/是" opens its list's "添加"; "无/否" closes it and warns, keeping the strips.
+    TGate *m_waterGate, *m_airGate;
     Tsel_bhmb_Form *m_typePicker = nullptr;
 };

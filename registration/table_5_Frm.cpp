@@ -223,7 +223,7 @@ Ttable_5_Form::Ttable_5_Form(QWidget *parent)
     page->addStretch();
 
     bindColumns();
-    wirePairs();
+    declareGates();
     for (int i = 0; i < 4; ++i)
         OpenAttachmentsOn(btn_attach[i], this, QLatin1String(kAttachKinds[i]));
 
@@ -517,67 +517,25 @@ void Ttable_5_Form::bindColumns()
         LimitTextWidth(m, 10000, true);
 }
 
-void Ttable_5_Form::wirePairs()
+void Ttable_5_Form::declareGates()
 {
-    const auto onClick = [this](const TRadioPair &pair, void (Ttable_5_Form::*apply)(bool)) {
-        connect(pair.first, &QRadioButton::clicked, this, [this, apply] { (this->*apply)(true); });
-        connect(pair.second, &QRadioButton::clicked, this, [this, apply] { (this->*apply)(true); });
-    };
-    onClick(m_plan, &Ttable_5_Form::applyPlan);
-    onClick(m_drill, &Ttable_5_Form::applyDrill);
-    onClick(m_filed, &Ttable_5_Form::applyFiled);
-    onClick(m_disclosed, &Ttable_5_Form::applyDisclosure);
-    connect(m_accident.first, &QRadioButton::clicked, this, [this] {
-        applyAccident(true);
-        if (m_accidentList->count() == 0)
-            addAccident();
-    });
-    connect(m_accident.second, &QRadioButton::clicked, this, [this] {
-        applyAccident(true);
+    TGate *accident = new TGate(m_accident, {ed_sg_count, btn_add_sg}, this);
+    accident->onClick([this](bool yes) {
+        if (yes) {
+            if (m_accidentList->count() == 0)
+                addAccident();
+            return;
+        }
         const QList<TSG_EDIT_Form *> strips = accidents();
         if (std::any_of(strips.begin(), strips.end(), [](TSG_EDIT_Form *s) { return s->RowHasData(); }))
             Share().InfoBox(QStringLiteral("三年内环境污染事故情况，选无，则需要清除事故描述信息！"),
                             QStringLiteral("提示"), this);
     });
-}
-
-// Enables `boxes` exactly when `on`; empties them when off and asked to.
-static void openBoxes(const QList<QWidget *> &boxes, bool on, bool empty)
-{
-    for (QWidget *w : boxes) {
-        w->setEnabled(on);
-        if (on || !empty)
-            continue;
-        if (auto *line = qobject_cast<QLineEdit *>(w))
-            line->clear();
-        else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
-            memo->clear();
-    }
-}
-
-void Ttable_5_Form::applyPlan(bool empty)
-{
-    openBoxes({ed_hjyj_bzsj}, m_plan.isFirst(), empty);
-}
-
-void Ttable_5_Form::applyDrill(bool empty)
-{
-    openBoxes({ED_ylcount}, m_drill.isFirst(), empty);
-}
-
-void Ttable_5_Form::applyFiled(bool empty)
-{
-    openBoxes({ED_hjyj_badw, ED_hjyj_baCode, ed_hjyj_basj}, m_filed.isFirst(), empty);
-}
-
-void Ttable_5_Form::applyAccident(bool empty)
-{
-    openBoxes({ed_sg_count, btn_add_sg}, m_accident.isFirst(), empty);
-}
-
-void Ttable_5_Form::applyDisclosure(bool empty)
-{
-    openBoxes({xxgk_date, ED_xxgkfs, xxgk_nr, memo_xxgk}, m_disclosed.isFirst(), empty);
+    m_gates = {new TGate(m_plan, {ed_hjyj_bzsj}, this),
+               new TGate(m_drill, {ED_ylcount}, this),
+               new TGate(m_filed, {ED_hjyj_badw, ED_hjyj_baCode, ed_hjyj_basj}, this),
+               accident,
+               new TGate(m_disclosed, {xxgk_date, ED_xxgkfs, xxgk_nr, memo_xxgk}, this)};
 }
 
 QList<Taduit_EDIT_Form *> Ttable_5_Form::licences(int kind) const
@@ -608,11 +566,8 @@ TSG_EDIT_Form *Ttable_5_Form::addAccident()
 void Ttable_5_Form::loadExtra(const QSqlRecord &record)
 {
     if (!record.isEmpty()) {
-        applyPlan(false);
-        applyDrill(false);
-        applyFiled(false);
-        applyAccident(false);
-        applyDisclosure(false);
+        for (TGate *gate : std::as_const(m_gates))
+            gate->apply(false);
         m_licenceList->load(iid());
         m_accidentList->load(iid());
     }

@@ -108,14 +108,9 @@ private:
     QWidget *buildAccidents();
     QWidget *buildDisclosure();
     void bindColumns();
-    void wirePairs();
-
-    // Enables the boxes that depend on each answer; `empty` also empties them when off.
-    void applyPlan(bool empty);
-    void applyDrill(bool empty);
-    void applyFiled(bool empty);
-    void applyAccident(bool empty);
-    void applyDisclosure(bool empty);
+    void declareGates();
+    // The answers that open the plan, drill, filing, accident and disclosure boxes.
+    QList<TGate *> m_gates;
     QString checkDischarge(const Discharge &row);
 
     // One list of licences shown in seven groups, group n holding kind n.

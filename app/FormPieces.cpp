@@ -1,9 +1,9 @@
-#include "FormParts.h"
+#include "FormPieces.h"
 #include "AttachForm.h"
+#include "FormControls.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
-#include <QKeyEvent>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -193,4 +193,66 @@ QString AnswerMarks(const QStringList &columns)
     for (const QString &c : columns)
         out += QStringLiteral(", (`%1` = '1') as `%1_1`, (`%1` = '0') as `%1_0`").arg(c);
     return out;
+}
+
+void EmptyControl(QWidget *control)
+{
+    if (auto *cells = qobject_cast<TCodeCells *>(control))
+        cells->clear();
+    else if (auto *line = qobject_cast<QLineEdit *>(control))
+        line->clear();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        memo->clear();
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        combo->setCurrentIndex(-1);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control); button && button->isCheckable())
+        ClearChoice({button});
+}
+
+TGate::TGate(const TRadioPair &answer, const QList<QWidget *> &controls, QObject *parent)
+    : QObject(parent), m_answer(answer), m_controls(controls)
+{
+    for (bool yes : {true, false})
+        connect(yes ? answer.first : answer.second, &QRadioButton::clicked, this, [this, yes] {
+            apply(true);
+            if (m_onClick)
+                m_onClick(yes);
+        });
+}
+
+TGate &TGate::shows(const QList<QWidget *> &controls)
+{
+    m_shown = controls;
+    return *this;
+}
+
+void TGate::apply(bool empty)
+{
+    const bool open = isOpen();
+    for (QWidget *w : std::as_const(m_controls))
+        w->setEnabled(open);
+    for (QWidget *w : std::as_const(m_shown))
+        w->setVisible(open);
+    if (open || !empty || !m_empty)
+        return;
+    for (QWidget *w : std::as_const(m_controls))
+        EmptyControl(w);
+    if (m_onEmptied)
+        m_onEmptied();
+}
+
+void TGate::set(bool yes)
+{
+    m_answer.choose(yes);
+    apply(true);
+}
+
+QPlainTextEdit *AddMemoRow(QBoxLayout *layout, QWidget *parent, const QString &name, const QString &caption, int height)
+{
+    QPlainTextEdit *memo = MakeMemo(parent, name, height);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, parent), 0, Qt::AlignTop);
+    row->addWidget(memo, 1);
+    layout->addLayout(row);
+    return memo;
 }
