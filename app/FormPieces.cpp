@@ -233,12 +233,14 @@ void TGate::apply(bool empty)
         w->setEnabled(open);
     for (QWidget *w : std::as_const(m_shown))
         w->setVisible(open);
-    if (open || !empty || !m_empty)
-        return;
-    for (QWidget *w : std::as_const(m_controls))
-        EmptyControl(w);
-    if (m_onEmptied)
-        m_onEmptied();
+    if (!open && empty && m_empty) {
+        for (QWidget *w : std::as_const(m_controls))
+            EmptyControl(w);
+        if (m_onEmptied)
+            m_onEmptied();
+    }
+    if (m_onApply)
+        m_onApply();
 }
 
 void TGate::set(bool yes)

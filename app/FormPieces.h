@@ -88,6 +88,8 @@ public:
     TGate &keepsContent() { m_empty = false; return *this; }
     // Runs after every click on the answer, with the answer given.
     TGate &onClick(std::function<void(bool yes)> fn) { m_onClick = std::move(fn); return *this; }
+    // Runs after every opening or closing, by a click or not.
+    TGate &onApply(std::function<void()> fn) { m_onApply = std::move(fn); return *this; }
     // Runs whenever the gate closes and empties its controls.
     TGate &onEmptied(std::function<void()> fn) { m_onEmptied = std::move(fn); return *this; }
 
@@ -104,6 +106,7 @@ private:
     bool m_empty = true;
     std::function<void(bool)> m_onClick;
     std::function<void()> m_onEmptied;
+    std::function<void()> m_onApply;
 };
 
 // Empties a control the way a closing gate does.
