@@ -285,11 +285,7 @@ QWidget *Ttable_5_Form::buildLicences()
         connect(add, &QPushButton::clicked, this, [this, kind] { addLicence(kind); });
         v->addWidget(panel);
     }
-    Memo_xk = MakeMemo(box, QStringLiteral("Memo_xk"), 60);
-    auto *memo = new QHBoxLayout;
-    memo->addWidget(new QLabel(QStringLiteral("备注"), box), 0, Qt::AlignTop);
-    memo->addWidget(Memo_xk, 1);
-    v->addLayout(memo);
+    Memo_xk = AddMemoRow(v, box, QStringLiteral("Memo_xk"), QStringLiteral("备注"), 60);
     return box;
 }
 
@@ -337,11 +333,7 @@ QWidget *Ttable_5_Form::buildDischarge()
     grid->setColumnStretch(2, 2);
     grid->setColumnStretch(3, 1);
     v->addLayout(grid);
-    memo_pf = MakeMemo(box, QStringLiteral("memo_pf"), 60);
-    auto *memo = new QHBoxLayout;
-    memo->addWidget(new QLabel(QStringLiteral("备注"), box), 0, Qt::AlignTop);
-    memo->addWidget(memo_pf, 1);
-    v->addLayout(memo);
+    memo_pf = AddMemoRow(v, box, QStringLiteral("memo_pf"), QStringLiteral("备注"), 60);
     return box;
 }
 
