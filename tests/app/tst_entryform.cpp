@@ -35,7 +35,7 @@ public:
         fields().text(QStringLiteral("TargetMC"), name);
         fields().number(QStringLiteral("JL"), distance);
     }
-    QString check() override
+    QString CheckRow() override
     {
         return name->text().trimmed().isEmpty() ? QStringLiteral("目标名称不能为空！") : QString();
     }
