@@ -1,5 +1,6 @@
 #include "EntryForm.h"
 #include "DataModule.h"
+#include "DateBox.h"
 #include "ShareCommon.h"
 
 #include <QAbstractButton>
@@ -9,7 +10,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,17 +28,36 @@
 
 namespace {
 
-class GbkWidthValidator : public QValidator
+// The one validator of a text box: the characters it lets in and, for columns
+// whose width counts GBK bytes, that width. A box has room for one validator
+// only, so a character filter and a width limit must share it, whichever of the
+// two is set first.
+class TBoxValidator : public QValidator
 {
 public:
-    GbkWidthValidator(int bytes, QObject *parent) : QValidator(parent), m_bytes(bytes) {}
+    explicit TBoxValidator(QObject *parent) : QValidator(parent) {}
+    void setPattern(const QString &pattern) { m_pattern = QRegularExpression(QRegularExpression::anchoredPattern(pattern)); }
+    void setBytes(int bytes) { m_bytes = bytes; }
     State validate(QString &input, int &) const override
     {
-        return GbkLength(input) <= m_bytes ? Acceptable : Invalid;
+        if (m_pattern.isValid() && !m_pattern.pattern().isEmpty() && !m_pattern.match(input).hasMatch())
+            return Invalid;
+        if (m_bytes > 0 && GbkLength(input) > m_bytes)
+            return Invalid;
+        return Acceptable;
+    }
+    static TBoxValidator *of(QLineEdit *line)
+    {
+        if (auto *v = dynamic_cast<TBoxValidator *>(const_cast<QValidator *>(line->validator())))
+            return v;
+        auto *v = new TBoxValidator(line);
+        line->setValidator(v);
+        return v;
     }
 
 private:
-    int m_bytes;
+    QRegularExpression m_pattern;
+    int m_bytes = 0;
 };
 
 QString truncateTo(const QString &text, int width, bool bytes)
@@ -58,12 +77,9 @@ void LimitTextWidth(QWidget *box, int width, bool bytes)
     if (width <= 0)
         return;
     if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        if (bytes) {
-            line->setMaxLength(width);
-            line->setValidator(new GbkWidthValidator(width, line));
-        } else {
-            line->setMaxLength(width);
-        }
+        line->setMaxLength(width);
+        if (bytes)
+            TBoxValidator::of(line)->setBytes(width);
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(box)) {
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width, bytes] {
             const QString text = memo->toPlainText();
@@ -76,6 +92,16 @@ void LimitTextWidth(QWidget *box, int width, bool bytes)
             }
         });
     }
+}
+
+void AcceptPattern(QLineEdit *box, const QString &pattern)
+{
+    TBoxValidator::of(box)->setPattern(pattern);
+}
+
+void AllowOnly(QLineEdit *box, const QString &characters)
+{
+    AcceptPattern(box, QStringLiteral("[%1]*").arg(characters));
 }
 
 QString ItemCode(const QString &item)
@@ -161,19 +187,16 @@ TFieldBinding &TFieldSet::choice(const QString &column, const QList<QPair<QAbstr
                 {}});
 }
 
-bool DateBoxIsEmpty(const QDateEdit *box)
+TFieldBinding &TFieldSet::date(const QString &column, TDateBox *box, TFieldBinding::Added added)
 {
-    return !box->specialValueText().isEmpty() && box->date() == box->minimumDate();
-}
-
-TFieldBinding &TFieldSet::date(const QString &column, QDateEdit *box, TFieldBinding::Added added)
-{
-    return add({column, QStringLiteral("S"), added,
-                [box] { return DateBoxIsEmpty(box) ? QString() : box->date().toString(QStringLiteral("yyyy-MM-dd")); },
+    return add({column, QStringLiteral("S"), added, [box] { return box->dateText(); },
                 [box](const QString &v) {
-                    const QDate d = QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd"));
+                    // Stored text that is no date is shown as it is, for the user to mend.
+                    const QDate d = TDateBox::Parse(v.left(10));
                     if (d.isValid())
                         box->setDate(d);
+                    else
+                        box->setText(v.trimmed());
                 },
                 {}});
 }
@@ -291,25 +314,49 @@ namespace {
 class LeaveFilter : public QObject
 {
 public:
-    LeaveFilter(QWidget *box, std::function<bool()> check) : QObject(box), m_box(box), m_check(std::move(check)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    LeaveFilter(QWidget *box, std::function<bool()> check) : QObject(box), m_box(box), m_check(std::move(check))
     {
-        if (watched != m_box || event->type() != QEvent::FocusOut || m_running)
-            return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Switching windows, opening a menu or a pop-up is not leaving the box.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
-            return false;
+        setObjectName(QStringLiteral("leaveCheck"));
+    }
+
+    // Runs the check unless it is running already; on failure the box takes the
+    // focus back once the focus change under way has finished.
+    bool run()
+    {
+        if (m_running)
+            return true;
         m_running = true;
         const bool ok = m_check();
         m_running = false;
         if (!ok) {
-            // The focus change under way finishes first; then the box takes the focus back.
             QPointer<QWidget> box = m_box;
             QMetaObject::invokeMethod(
                 m_box, [box] { if (box) box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        }
+        return ok;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box)
+            return false;
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            // Switching windows, opening a menu or a pop-up is not leaving the box.
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                || reason == Qt::MenuBarFocusReason)
+                return false;
+            run();
+            return false;
+        }
+        // In a window that is not the active one (a message box has just closed and
+        // nothing gave the activation back), Qt moves the focus without focus
+        // events: Tab then leaves the box unseen unless it is checked here.
+        if (event->type() == QEvent::KeyPress && !m_box->isActiveWindow()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !run())
+                return true;
         }
         return false;
     }
@@ -327,6 +374,14 @@ void OnLeave(QWidget *box, std::function<bool()> check)
     box->installEventFilter(new LeaveFilter(box, std::move(check)));
 }
 
+bool RunLeaveChecks(QWidget *box)
+{
+    for (QObject *filter : box->findChildren<QObject *>(QStringLiteral("leaveCheck"), Qt::FindDirectChildrenOnly))
+        if (!static_cast<LeaveFilter *>(filter)->run())
+            return false;
+    return true;
+}
+
 // ---------------------------------------------------------------- keyboard flow
 
 static QWidget *flowOwner(QWidget *w)
@@ -342,7 +397,7 @@ void TKeyboardFlow::install(QWidget *root)
 {
     const auto children = root->findChildren<QWidget *>();
     for (QWidget *w : children) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QDateEdit *>(w) || qobject_cast<QCheckBox *>(w)
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QCheckBox *>(w)
             || qobject_cast<QRadioButton *>(w) || qobject_cast<QComboBox *>(w)) {
             w->removeEventFilter(this);
             w->installEventFilter(this);
@@ -353,6 +408,10 @@ void TKeyboardFlow::install(QWidget *root)
 void TKeyboardFlow::moveFocus(QWidget *from, bool forward)
 {
     from = flowOwner(from);
+    // Focus events only flow in the active window; elsewhere the box's leave
+    // checks are run here so that no move skips them.
+    if (!from->isActiveWindow() && !RunLeaveChecks(from))
+        return;
     QWidget *w = from;
     QWidget *window = from->window();
     for (int guard = 0; guard < 10000; ++guard) {
@@ -377,7 +436,11 @@ bool TKeyboardFlow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *w = qobject_cast<QWidget *>(watched);
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    const auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const int key = keyEvent->key();
+    // Alt+Down opens a list or a calendar.
+    if (keyEvent->modifiers() & Qt::AltModifier)
+        return false;
     if (auto *combo = qobject_cast<QComboBox *>(flowOwner(w)); combo && combo->view()->isVisible())
         return false;
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
@@ -501,8 +564,6 @@ void TrackEdits(QWidget *root, QObject *context, const std::function<void()> &on
             QObject::connect(w, &QAbstractButton::toggled, context, [onEdit] { onEdit(); });
     for (auto *w : root->findChildren<QComboBox *>())
         QObject::connect(w, &QComboBox::currentIndexChanged, context, [onEdit] { onEdit(); });
-    for (auto *w : root->findChildren<QDateEdit *>())
-        QObject::connect(w, &QDateEdit::dateChanged, context, [onEdit] { onEdit(); });
 }
 
 // ---------------------------------------------------------------- TEntryForm
@@ -593,9 +654,6 @@ void TEntryForm::ClearRecord()
             g->setExclusive(true);
         for (auto *w : findChildren<QComboBox *>())
             w->setCurrentIndex(-1);
-        for (auto *w : findChildren<QDateEdit *>())
-            if (!w->specialValueText().isEmpty())
-                w->setDate(w->minimumDate());
         resetErrorLooks();
         afterClear();
     });
@@ -648,7 +706,18 @@ QString TEntryForm::failChoice(const QList<QAbstractButton *> &buttons, const QS
 QString TEntryForm::CheckRecord()
 {
     resetErrorLooks();
-    return runChecks();
+    const QString dates = checkTypedDates();
+    return dates.isEmpty() ? runChecks() : dates;
+}
+
+QString TEntryForm::checkTypedDates()
+{
+    // A typed date that is no date would be written as "no date": the user is
+    // told instead, even before a draft, and the text stays for mending.
+    for (TDateBox *box : findChildren<TDateBox *>())
+        if (box->isVisibleTo(this) && !box->isValidInput())
+            return fail(box, TDateBox::InvalidMessage());
+    return QString();
 }
 
 const TFieldList *TEntryForm::GetFieldList()
@@ -687,7 +756,7 @@ bool TEntryForm::WriteRows()
     });
     if (m_statusPosition > 0
         && (m_markMode == MarkMode::Always || (m_markMode == MarkMode::AfterWrite && ok)))
-        DMOD->MarkRegistrationTable(DMOD->CurrentRegistrationId, m_statusPosition);
+        DMOD->MarkRegistrationTable(m_iid, m_statusPosition); // the registration whose rows were written
     return ok;
 }
 
@@ -709,6 +778,11 @@ bool TEntryForm::SaveRecord(bool draft)
     } else {
         if (!draftAllowed())
             return false;
+        resetErrorLooks();
+        if (const QString message = checkTypedDates(); !message.isEmpty()) {
+            Share().InfoBox(message, QStringLiteral("提示"), this);
+            return false;
+        }
         if (!WriteRows()) {
             Share().ShowMessageBox(QStringLiteral("保存数据失败！"), QStringLiteral("提示"), QMessageBox::Warning,
                                    QMessageBox::Ok, this);

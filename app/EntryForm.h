@@ -18,7 +18,7 @@
 
 class QAbstractButton;
 class QComboBox;
-class QDateEdit;
+class TDateBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -53,8 +53,8 @@ public:
     // when no button matches.
     TFieldBinding &choice(const QString &column, const QList<QPair<QAbstractButton *, QString>> &buttons,
                           QAbstractButton *fallback = nullptr, TFieldBinding::Added added = TFieldBinding::Always);
-    // Date box: "yyyy-MM-dd"; empty text on load leaves the box as cleared.
-    TFieldBinding &date(const QString &column, QDateEdit *box, TFieldBinding::Added added = TFieldBinding::Always);
+    // Date box: "yyyy-MM-dd", empty when it holds no date.
+    TFieldBinding &date(const QString &column, TDateBox *box, TFieldBinding::Added added = TFieldBinding::Always);
     // List box whose items read "code=name": `part` 0 writes the code, 1 the name.
     TFieldBinding &combo(const QString &column, QComboBox *box, int part);
     // Anything else: the form supplies the getter and the setter.
@@ -79,6 +79,11 @@ private:
 
 // Limits a text box to `width` characters or GBK bytes.
 void LimitTextWidth(QWidget *box, int width, bool bytes);
+// Lets only text matching `pattern` (a whole regular expression) into the box;
+// AllowOnly takes a character class such as "0-9". Both share the box's one
+// validator with the width limit, in whatever order they are set.
+void AcceptPattern(QLineEdit *box, const QString &pattern);
+void AllowOnly(QLineEdit *box, const QString &characters);
 
 // Code items "code=name" of a region or code list.
 QString ItemCode(const QString &item);
@@ -93,13 +98,13 @@ enum class TErrorLook { Box, Choice };
 void MarkError(QWidget *control, const QString &message, TErrorLook look = TErrorLook::Box);
 void ClearErrorLook(QWidget *control);
 
-// A date box whose minimum date stands for "no date" (shown as its special value text).
-bool DateBoxIsEmpty(const QDateEdit *box);
 
 // Runs `check` whenever the focus leaves `box` for another control of its window
 // (not when the window itself loses the focus). When it returns false the focus
 // goes back to the box.
 void OnLeave(QWidget *box, std::function<bool()> check);
+// Runs the leave checks of `box` now; false when one of them keeps the focus there.
+bool RunLeaveChecks(QWidget *box);
 
 // Enter and Down move to the next control, Up to the previous one.
 class TKeyboardFlow : public QObject
@@ -225,6 +230,9 @@ protected:
     QString failChoice(const QList<QAbstractButton *> &buttons, const QString &message, QWidget *focus = nullptr);
     void resetErrorLooks();
     QList<QPointer<QWidget>> m_errorMarked;
+
+private:
+    QString checkTypedDates();
 
 private:
     void loadingGuard(const std::function<void()> &fn);

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -26,8 +28,20 @@ QMessageBox::StandardButton TShare::ShowMessageBox(const QString &text, const QS
 {
     if (responder())
         return responder()(Box{text, caption, icon, buttons});
-    QMessageBox box(icon, caption, text, buttons, owner ? owner : QApplication::activeWindow());
-    return QMessageBox::StandardButton(box.exec());
+    QWidget *parent = owner ? owner : QApplication::activeWindow();
+    QPointer<QWidget> window = parent ? parent->window() : nullptr;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QMessageBox box(icon, caption, text, buttons, parent);
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    // Give the activation back to the window the box was shown over. Without a
+    // window manager nobody else does, and an inactive window moves its focus
+    // without the focus events that the forms' checks listen for.
+    if (window && window->isVisible()) {
+        window->activateWindow();
+        if (focus && focus->window() == window)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return answer;
 }
 
 void TShare::ErrorBox(const QString &text, const QString &caption, QWidget *owner) const
@@ -152,4 +166,9 @@ QString DefaultAppPath()
     if (!home.isEmpty())
         return QDir(QString::fromLocal8Bit(home)).absolutePath() + QLatin1Char('/');
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+void UseProgramLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }

@@ -69,5 +69,9 @@ TShare &Share();
 TSystemInfo &SystemInfo();
 // Points SystemInfo at another program folder (start-up and tests).
 void InitSystemInfo(const QString &appPath);
+// The calendar, and every date and number the controls show, speak Chinese
+// whatever the desktop's locale. Stored values never go through the locale:
+// they are written and read in one fixed form (QString::number, "yyyy-MM-dd").
+void UseProgramLocale();
 // The program folder: the executable's folder, or SOLVANTER_HOME when set.
 QString DefaultAppPath();

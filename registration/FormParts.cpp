@@ -3,7 +3,6 @@
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QGridLayout>
@@ -89,11 +88,6 @@ TFieldBinding &BindPair(TFieldSet &fields, const QString &column, const TRadioPa
                          TFieldBinding::WhenNotEmpty);
 }
 
-void AllowOnly(QLineEdit *box, const QString &pattern)
-{
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1]*").arg(pattern)), box));
-}
-
 QLineEdit *MakeLine(QWidget *parent, const QString &name, int maxLength)
 {
     auto *box = new QLineEdit(parent);
@@ -110,71 +104,6 @@ QPlainTextEdit *MakeMemo(QWidget *parent, const QString &name, int height)
     memo->setFixedHeight(height);
     memo->setTabChangesFocus(true);
     return memo;
-}
-
-namespace {
-
-class OptionalDateFilter : public QObject
-{
-public:
-    explicit OptionalDateFilter(QDateEdit *box) : QObject(box), m_box(box) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_box && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-                m_box->setDate(m_box->minimumDate());
-                return true;
-            }
-        } else if (watched == m_box && event->type() == QEvent::MouseButtonPress && !m_watching) {
-            // The calendar is made on first use only: it is costly and most boxes never open it.
-            m_watching = true;
-            m_box->calendarWidget()->installEventFilter(this);
-        } else if (event->type() == QEvent::Show && watched == m_box->calendarWidget()
-                   && DateBoxIsEmpty(m_box)) {
-            const QDate today = QDate::currentDate();
-            m_box->calendarWidget()->setCurrentPage(today.year(), today.month());
-        }
-        return false;
-    }
-
-private:
-    QDateEdit *m_box;
-    bool m_watching = false;
-};
-
-} // namespace
-
-QDateEdit *MakeOptionalDateBox(QWidget *parent, const QString &name)
-{
-    auto *box = new QDateEdit(parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
-    box->setMinimumDate(QDate(1900, 1, 1));
-    box->setSpecialValueText(QStringLiteral(" "));
-    box->setDate(box->minimumDate());
-    box->installEventFilter(new OptionalDateFilter(box));
-    return box;
-}
-
-QString DateBoxText(const QDateEdit *box)
-{
-    return DateBoxIsEmpty(box) ? QString() : box->date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-void SetDateBoxText(QDateEdit *box, const QString &text)
-{
-    const QString t = text.trimmed();
-    QDate d;
-    for (const char *format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
-        d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid())
-            break;
-    }
-    box->setDate(d.isValid() ? d : box->minimumDate());
 }
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text)

@@ -40,19 +40,10 @@ TRadioPair MakeRadioPair(QWidget *parent, const QString &firstName, const QStrin
 // "1" for the first button, "0" for the second; not written when neither is chosen.
 TFieldBinding &BindPair(TFieldSet &fields, const QString &column, const TRadioPair &pair);
 
-// Lets only characters matching `pattern` (a character class such as "0-9") into the box.
-void AllowOnly(QLineEdit *box, const QString &pattern);
 
 QLineEdit *MakeLine(QWidget *parent, const QString &name, int maxLength = 0);
 class QPlainTextEdit;
 QPlainTextEdit *MakeMemo(QWidget *parent, const QString &name, int height);
-// A calendar date box that may hold no date (shown blank): Delete or Backspace empties
-// it, and its calendar opens on today's month while it is empty.
-class QDateEdit;
-QDateEdit *MakeOptionalDateBox(QWidget *parent, const QString &name);
-// "yyyy-MM-dd" of a date box, empty when it holds no date; the reverse fills it.
-QString DateBoxText(const QDateEdit *box);
-void SetDateBoxText(QDateEdit *box, const QString &text);
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &text);
 // A compact, light button for the inside of a row ("…" beside a code, "删除" of a strip).
 QPushButton *MakeSmallButton(QWidget *parent, const QString &name, const QString &text);

@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,11 +43,6 @@ QComboBox *regionList(QWidget *parent, const char *name)
     c->setMaxVisibleItems(20);
     c->setMinimumWidth(170);
     return c;
-}
-
-void acceptOnly(QLineEdit *box, const char *pattern)
-{
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), box));
 }
 
 } // namespace
@@ -114,7 +109,7 @@ void Ttable_1_Form::buildUi()
     ED_tabCode->setMaxLength(16);
     ed_year = lineEdit(paper, "ed_year");
     ed_year->setMaxLength(4);
-    acceptOnly(ed_year, "\\d{0,4}");
+    AcceptPattern(ed_year, QStringLiteral("\\d{0,4}"));
     label(QStringLiteral("申请表编号："), row, 0);
     g->addWidget(ED_tabCode, row, 1, 1, 3);
     label(QStringLiteral("登记年度："), row, 4);
@@ -204,7 +199,7 @@ void Ttable_1_Form::buildUi()
     ED_tbr = lineEdit(paper, "ED_tbr");
     ED_tbr->setMaxLength(30);
     ED_dh = lineEdit(paper, "ED_dh");
-    acceptOnly(ED_dh, "[0-9()\\-]*");
+    AcceptPattern(ED_dh, QStringLiteral("[0-9()\\-]*"));
     label(QStringLiteral("填表人姓名："), row, 0);
     g->addWidget(ED_tbr, row, 1, 1, 2);
     label(QStringLiteral("联系电话："), row, 3);
@@ -212,9 +207,9 @@ void Ttable_1_Form::buildUi()
     ++row;
 
     ED_mobil = lineEdit(paper, "ED_mobil");
-    acceptOnly(ED_mobil, "\\d*");
+    AcceptPattern(ED_mobil, QStringLiteral("\\d*"));
     ED_fax = lineEdit(paper, "ED_fax");
-    acceptOnly(ED_fax, "[0-9()\\-]*");
+    AcceptPattern(ED_fax, QStringLiteral("[0-9()\\-]*"));
     label(QStringLiteral("手机号码 ："), row, 0);
     g->addWidget(ED_mobil, row, 1, 1, 2);
     label(QStringLiteral("传真号码："), row, 3);
@@ -222,14 +217,12 @@ void Ttable_1_Form::buildUi()
     ++row;
 
     ED_Email = lineEdit(paper, "ED_Email");
-    TB_date = new QDateEdit(paper);
+    TB_date = new TDateBox(paper);
     TB_date->setObjectName(QStringLiteral("TB_date"));
-    TB_date->setCalendarPopup(true);
-    TB_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto *today = new QToolButton(paper);
     today->setText(QStringLiteral("今天"));
     today->setFocusPolicy(Qt::NoFocus);
-    connect(today, &QToolButton::clicked, this, [this] { TB_date->setDate(QDate::currentDate()); });
+    connect(today, &QToolButton::clicked, this, [this] { TB_date->pick(QDate::currentDate()); });
     auto *dateBox = new QHBoxLayout;
     dateBox->addWidget(TB_date);
     dateBox->addWidget(today);

@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -62,7 +62,7 @@ public:
     QLineEdit *ED_mobil = nullptr;
     QLineEdit *ED_fax = nullptr;
     QLineEdit *ED_Email = nullptr;
-    QDateEdit *TB_date = nullptr;
+    TDateBox *TB_date = nullptr;
     QPushButton *btn_save = nullptr;
     QPushButton *btn_draft = nullptr;
     QPushButton *btn_print = nullptr;

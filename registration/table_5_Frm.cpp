@@ -2,7 +2,7 @@
 #include "DataModule.h"
 #include "ShareCommon.h"
 
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,8 +33,6 @@ bool isEmptyText(const QWidget *box)
         return line->text().isEmpty();
     if (auto *memo = qobject_cast<const QPlainTextEdit *>(box))
         return memo->toPlainText().isEmpty();
-    if (auto *date = qobject_cast<const QDateEdit *>(box))
-        return DateBoxIsEmpty(date);
     return true;
 }
 
@@ -73,8 +71,10 @@ Taduit_EDIT_Form::Taduit_EDIT_Form(int kind, int order, QWidget *parent)
     AllowOnly(ed_month, QStringLiteral("0-9"));
     ed_year->setFixedWidth(60);
     ed_month->setFixedWidth(40);
-    S_date = MakeOptionalDateBox(dates, QStringLiteral("S_date"));
-    E_date = MakeOptionalDateBox(dates, QStringLiteral("E_date"));
+    S_date = new TDateBox(dates);
+    S_date->setObjectName(QStringLiteral("S_date"));
+    E_date = new TDateBox(dates);
+    E_date->setObjectName(QStringLiteral("E_date"));
     if (datedByMonth()) {
         dl->addWidget(ed_year);
         dl->addWidget(new QLabel(QStringLiteral("年"), dates));
@@ -116,12 +116,12 @@ Taduit_EDIT_Form::Taduit_EDIT_Form(int kind, int order, QWidget *parent)
 
 QString Taduit_EDIT_Form::startValue() const
 {
-    return datedByMonth() ? ed_year->text() : DateBoxText(S_date);
+    return datedByMonth() ? ed_year->text() : S_date->dateText();
 }
 
 QString Taduit_EDIT_Form::endValue() const
 {
-    return datedByMonth() ? ed_month->text() : DateBoxText(E_date);
+    return datedByMonth() ? ed_month->text() : E_date->dateText();
 }
 
 void Taduit_EDIT_Form::setStartValue(const QString &value)
@@ -129,7 +129,7 @@ void Taduit_EDIT_Form::setStartValue(const QString &value)
     if (datedByMonth())
         ed_year->setText(value);
     else
-        SetDateBoxText(S_date, value);
+        S_date->setDateText(value);
 }
 
 void Taduit_EDIT_Form::setEndValue(const QString &value)
@@ -137,7 +137,7 @@ void Taduit_EDIT_Form::setEndValue(const QString &value)
     if (datedByMonth())
         ed_month->setText(value);
     else
-        SetDateBoxText(E_date, value);
+        E_date->setDateText(value);
 }
 
 QList<QWidget *> Taduit_EDIT_Form::boxes() const
@@ -183,8 +183,8 @@ bool Taduit_EDIT_Form::CheckRow()
         return true;
     }
     // An empty date is earlier than every date: a start needs an end, an end alone passes.
-    const QDate start = DateBoxIsEmpty(S_date) ? QDate() : S_date->date();
-    const QDate end = DateBoxIsEmpty(E_date) ? QDate() : E_date->date();
+    const QDate start = S_date->date();
+    const QDate end = E_date->date();
     if (start.isValid() && (!end.isValid() || end < start))
         return failAt(S_date, QString());
     return true;

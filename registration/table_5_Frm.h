@@ -6,7 +6,7 @@
 #include "FormParts.h"
 #include "YearMonthEdit.h"
 
-class QDateEdit;
+class TDateBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,7 +38,7 @@ public:
 
     QPlainTextEdit *MeMo_file, *Memo_jg;
     QLineEdit *ed_year, *ed_month;
-    QDateEdit *S_date, *E_date;
+    TDateBox *S_date, *E_date;
     QPushButton *del_btn;
 
 private:

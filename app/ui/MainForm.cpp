@@ -900,7 +900,28 @@ void TMain_Form::registrationPageChanged(QTabWidget *control)
         if (control->objectName() != QLatin1String("wh_page5"))
             scrollToTop(page);
     }
+    showOpenRegistration();
     updateSaveButtons();
+}
+
+void TMain_Form::showOpenRegistration()
+{
+    // Whatever the marks say, the form on screen edits the registration that is
+    // open: one still holding another registration's id is loaded afresh, so that
+    // nothing is shown, printed or saved under the wrong id.
+    const FormSlot *slot = activeRegistrationSlot();
+    if (!slot || !slot->form || slot->scrollBox == kApplicationBox)
+        return;
+    const QString iid = registrationId();
+    if (slot->form->iid() != iid)
+        slot->form->LoadRecord(iid);
+}
+
+void TMain_Form::resetSubPages()
+{
+    // A registration opens on the first sub-page of every page.
+    for (QTabWidget *sub : m_tablePageC->findChildren<QTabWidget *>())
+        sub->setCurrentIndex(0);
 }
 
 void TMain_Form::reportPageChanged(int index)
@@ -943,6 +964,7 @@ void TMain_Form::NewRegistration()
     switching([this] {
         showPage(Input);
         clearMarks();
+        resetSubPages();
         offerOnlyFirstPage(m_tablePageC);
         startRecord(kApplicationBox, QString());
         DMOD->CurrentRegistrationId.clear();
@@ -957,6 +979,7 @@ void TMain_Form::OpenRegistration(const QString &iid)
     switching([this, &iid] {
         showPage(Input);
         clearMarks();
+        resetSubPages();
         m_tablePageC->setCurrentIndex(0);
         startRecord(kApplicationBox, iid);
         if (DMOD->CurrentRegStatus.startsWith(QLatin1Char('2')))

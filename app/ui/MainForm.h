@@ -159,6 +159,8 @@ private:
     void showAllTabs(QTabWidget *control);
     void scrollToTop(QWidget *page);
     void registrationPageChanged(QTabWidget *control);
+    void showOpenRegistration();
+    void resetSubPages();
     void reportPageChanged(int index);
     void updateSaveButtons();
     void formSaved(TEntryForm *form, bool draft);

@@ -53,8 +53,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Solvanter"));
     QApplication::setApplicationDisplayName(QStringLiteral("Solvanter"));
-    // Numbers and dates are written and read in one fixed form, whatever the desktop's locale.
-    QLocale::setDefault(QLocale::c());
+    UseProgramLocale();
     // Qt's own texts (standard buttons, file dialogs, context menus) in Chinese like the rest.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
@@ -59,9 +59,7 @@ public:
         produce = new QCheckBox(QStringLiteral("生产"), this);
         first = new QRadioButton(QStringLiteral("首次登记"), this);
         renewal = new QRadioButton(QStringLiteral("期满换证"), this);
-        date = new QDateEdit(this);
-        date->setSpecialValueText(QStringLiteral(" "));
-        date->setMinimumDate(QDate(1900, 1, 1));
+        date = new TDateBox(this);
         code = new TCodeCells(QStringLiteral("ED_JGDM_"), 9, this);
         code->setAccept(9, [](QChar c) { return TCodeCells::Digit(c) || c.toUpper() == QLatin1Char('X'); });
         targets = new TStripList(QStringLiteral("tb_dj_03_sub"), [](QWidget *p) { return new TargetStrip(p); }, this);
@@ -88,7 +86,7 @@ public:
     QLineEdit *name, *year;
     QCheckBox *produce;
     QRadioButton *first, *renewal;
-    QDateEdit *date;
+    TDateBox *date;
     TCodeCells *code;
     TStripList *targets;
     bool failSubRows = false;

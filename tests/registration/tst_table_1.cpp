@@ -4,7 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 #include "RegTestSupport.h"
 #include "table_5_Frm.h"
 
-#include <QDateEdit>
+#include "DateBox.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -55,8 +55,8 @@ void TestTable5::fillComplete(Ttable_5_Form &f)
     Taduit_EDIT_Form *permit = f.licences(3).first();
     permit->MeMo_file->setPlainText(QStringLiteral("排污证001"));
     permit->Memo_jg->setPlainText(QStringLiteral("市环保局"));
-    SetDateBoxText(permit->S_date, QStringLiteral("2013-01-01"));
-    SetDateBoxText(permit->E_date, QStringLiteral("2015-12-31"));
+    permit->S_date->setDateText(QStringLiteral("2013-01-01"));
+    permit->E_date->setDateText(QStringLiteral("2015-12-31"));
     for (auto &d : f.m_discharge) {
         d.jcmc->setText(QStringLiteral("COD、氨氮"));
         d.bzh->setText(QStringLiteral("GB 8978-1996"));
@@ -288,7 +288,7 @@ void TestTable5::saveAndLoadRoundTrip()
             QCOMPARE(all.at(1)->S_date->date(), QDate(2013, 1, 1));
             QCOMPARE(all.at(1)->endValue(), QStringLiteral("2015-12-31"));
             QCOMPARE(all.at(2)->MeMo_file->toPlainText(), GbkOnly() + QStringLiteral("证'2\\"));
-            QVERIFY(DateBoxIsEmpty(all.at(2)->S_date));
+            QVERIFY(all.at(2)->S_date->isEmpty());
             QCOMPARE(other.licences(3).size(), 2);
             QCOMPARE(other.accidents().size(), 1);
             QCOMPARE(other.accidents().first()->SG_Date->dateText(), QStringLiteral("2011年07月"));

@@ -1,56 +1,32 @@
 // The four parts of table one in the main window: docked into their pages,
 // loaded on page change only while a page is not loaded, saved and scrolled there.
-#include "DataModule.h"
-#include "MainForm.h"
-#include "TestSupport.h"
+#include "MainWindowTest.h"
 #include "table_1_Frm.h"
 #include "table_2_Frm.h"
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
 #include "table_5_Frm.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlRecord>
-#include <QTabWidget>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace TestSupport;
 
-class TestTableOnePages : public DatabaseTest
+class TestTableOnePages : public MainWindowTest
 {
     Q_OBJECT
 private slots:
     void pagesLoadWhileNotLoaded();
 
 private:
-    void setUpCase() override { RegisterProgramForms(); }
-    void setUp() override;
-    void tearDown() override;
     template <class Form>
     Form *form(const char *box) const { return qobject_cast<Form *>(m_window->entryForm(QLatin1String(box))); }
-    QTabWidget *tabs(const char *name) const { return m_window->findChild<QTabWidget *>(QLatin1String(name)); }
-    void trigger(const char *action) { m_window->findChild<QAction *>(QLatin1String(action))->trigger(); }
-
-    std::unique_ptr<TMain_Form> m_window;
 };
-
-void TestTableOnePages::setUp()
-{
-    QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('320102', '玄武区', '2014')")));
-    m_window = std::make_unique<TMain_Form>();
-}
-
-void TestTableOnePages::tearDown()
-{
-    m_messages->answers = {QMessageBox::Yes};
-    m_window.reset();
-}
 
 void TestTableOnePages::pagesLoadWhileNotLoaded()
 {
@@ -125,10 +101,11 @@ void TestTableOnePages::pagesLoadWhileNotLoaded()
     QCOMPARE(t3->ED_jgmc->text(), QStringLiteral("环保科"));
     QVERIFY(t3->Modified());
 
-    // Opening the registration again clears the marks: the next visit reloads from the database.
+    // Opening the registration again clears the marks and starts on the first part:
+    // the next visit reloads from the database.
     m_window->OpenRegistration(iid);
     tabs("table_pageC")->setCurrentIndex(1);
-    QCOMPARE(tabs("table_1_tab")->currentIndex(), 1);
+    QCOMPARE(tabs("table_1_tab")->currentIndex(), 0);
     tabs("table_1_tab")->setCurrentIndex(2);
     tabs("table_1_tab")->setCurrentIndex(1);
     QVERIFY(!t3->m_body.chosen());
