@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSqlRecord>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 
@@ -156,6 +157,8 @@ private:
     bool m_keepCase = false;
 };
 
+using THeadData = QVariantHash;
+
 // Base of every entry form.
 class TEntryForm : public QWidget
 {
@@ -179,6 +182,13 @@ public:
     // Starts a new record (the main window's "new" command); forms that start a
     // registration or a report put their defaults in.
     virtual void NewRecord() { ClearRecord(); setModified(false); }
+
+    // What the first form of a workbook (the application form) hands to the other
+    // forms of the same registration: values as they stand on screen, saved or not.
+    virtual THeadData headData() const { return THeadData(); }
+    // Where a form asks for that data; the main window points it at the head form.
+    void setHeadSource(std::function<THeadData()> source) { m_headSource = std::move(source); }
+    THeadData head() const { return m_headSource ? m_headSource() : THeadData(); }
     QString CheckRecord();
     const TFieldList *GetFieldList();
     void AddRecToList(const QString &name, const QString &kind, const QString &value);
@@ -250,6 +260,7 @@ private:
     TFieldSet m_fields;
     TFieldList m_fieldList;
     TKeyboardFlow *m_flow = nullptr;
+    std::function<THeadData()> m_headSource;
     friend class TStripList;
 };
 

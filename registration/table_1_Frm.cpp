@@ -22,7 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Ttable_1_Form *table_1_Form = nullptr;
 
 namespace {
 
@@ -50,8 +49,6 @@ QComboBox *regionList(QWidget *parent, const char *name)
 Ttable_1_Form::Ttable_1_Form(QWidget *parent)
     : TEntryForm(parent)
 {
-    if (!table_1_Form)
-        table_1_Form = this;
     setObjectName(QStringLiteral("table_1_Form"));
     setTable(QStringLiteral("TB_dj_00"));
     setStatusPosition(1, MarkMode::AfterWrite);
@@ -66,11 +63,7 @@ Ttable_1_Form::Ttable_1_Form(QWidget *parent)
     finishSetup();
 }
 
-Ttable_1_Form::~Ttable_1_Form()
-{
-    if (table_1_Form == this)
-        table_1_Form = nullptr;
-}
+Ttable_1_Form::~Ttable_1_Form() = default;
 
 void Ttable_1_Form::buildUi()
 {
@@ -329,6 +322,17 @@ void Ttable_1_Form::loadExtra(const QSqlRecord &record)
     // The work year follows the registration that is open.
     DMOD->WorkYear = FieldText(record, QStringLiteral("reg_year"));
     SelectRegion(FieldText(record, QStringLiteral("xzqh")));
+}
+
+THeadData Ttable_1_Form::headData() const
+{
+    QStringList cells;
+    for (int n = 1; n <= ED_JGDM->count(); ++n)
+        cells << ED_JGDM->cell(n)->text();
+    return {{QStringLiteral("qymc"), ED_qymc->text()},
+            {QStringLiteral("fddbr"), ED_fddbr->text()},
+            {QStringLiteral("orgCells"), cells},
+            {QStringLiteral("xzqh"), ChosenRegionCode(ED_xian)}};
 }
 
 QString Ttable_1_Form::GetOrgCode() const

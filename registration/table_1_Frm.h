@@ -23,6 +23,8 @@ public:
     // Starts a new registration in the work region with a new record id.
     void NewRecord() override;
     QString GetOrgCode() const;
+    // Name, legal representative, organisation-code cells and county, for table one.
+    THeadData headData() const override;
     void SetOrgCode(const QString &code);
     // Chooses province, city and county from a six-digit county code.
     void SelectRegion(const QString &code);
@@ -71,4 +73,3 @@ private:
     TRegionChain *m_regions = nullptr;
 };
 
-extern Ttable_1_Form *table_1_Form;

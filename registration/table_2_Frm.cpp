@@ -612,32 +612,17 @@ QString Ttable_2_Form::ParkLevelCode() const
     return QString();
 }
 
-QWidget *Ttable_2_Form::ApplicationForm()
-{
-    const QString name = QStringLiteral("table_1_Form");
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == name)
-            return top;
-        if (QWidget *w = top->findChild<QWidget *>(name))
-            return w;
-    }
-    return nullptr;
-}
-
 void Ttable_2_Form::CopyApplicationHeader()
 {
-    QWidget *app = ApplicationForm();
-    if (!app)
+    const THeadData h = head();
+    if (h.isEmpty())
         return;
-    if (auto *name = app->findChild<QLineEdit *>(QStringLiteral("ED_qymc")))
-        ED_qydm->setText(name->text());
-    if (auto *rep = app->findChild<QLineEdit *>(QStringLiteral("ED_fddbr")))
-        ED_fddbr->setText(rep->text());
-    for (int n = 1; n <= m_orgCells->count(); ++n)
-        if (auto *cell = app->findChild<QLineEdit *>(QStringLiteral("ED_JGDM_%1").arg(n)))
-            m_orgCells->cell(n)->setText(cell->text());
-    auto *county = app->findChild<QComboBox *>(QStringLiteral("ED_xian"));
-    const QString code = county ? ChosenRegionCode(county) : QString();
+    ED_qydm->setText(h.value(QStringLiteral("qymc")).toString());
+    ED_fddbr->setText(h.value(QStringLiteral("fddbr")).toString());
+    const QStringList cells = h.value(QStringLiteral("orgCells")).toStringList();
+    for (int n = 1; n <= m_orgCells->count() && n <= cells.size(); ++n)
+        m_orgCells->cell(n)->setText(cells.at(n - 1));
+    const QString code = h.value(QStringLiteral("xzqh")).toString();
     if (ChosenRegionCode(sc_xian).isEmpty() && !code.isEmpty()) {
         ShowCountyCode(code);
         SelectAddressRegion(Address::Production, code);

@@ -45,8 +45,6 @@ public:
     Tsel_hy_Form *industryPicker() const { return m_industryPicker; }
     Tsel_gyqu_Form *parkPicker() const { return m_parkPicker; }
 
-    // The application form on screen (the instance named table_1_Form), if any.
-    static QWidget *ApplicationForm();
 
     // Header shown from the application form.
     QLineEdit *ED_qydm, *ED_fddbr;

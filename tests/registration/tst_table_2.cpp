@@ -414,6 +414,7 @@ void TestTable2::applicationHeaderAndCounty()
     QLineEdit *name = app.ED_qymc;
 
     Ttable_2_Form form;
+    form.setHeadSource([&app] { return app.headData(); });
     form.LoadRecord(m_iid);
     QCOMPARE(form.ED_qydm->text(), QStringLiteral("江苏某化工有限公司"));
     QCOMPARE(form.ED_fddbr->text(), QStringLiteral("王五"));

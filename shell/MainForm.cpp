@@ -80,6 +80,12 @@ static const QString kApplicationBox = QStringLiteral("ScrollBox_1");
 static const QString kCoverBox = QStringLiteral("ScrollBox1");
 static const QString kAllYears = QStringLiteral("全部");
 
+// The report's scroll boxes are "ScrollBox" + a digit; the registration's "ScrollBox_" + a number.
+static bool isReportBox(const QString &scrollBox)
+{
+    return !scrollBox.startsWith(QLatin1String("ScrollBox_"));
+}
+
 void LoadStyleSheet()
 {
     QFile f(SystemInfo().GetAppPath() + QStringLiteral("res/style.qss"));
@@ -757,6 +763,13 @@ TEntryForm *TMain_Form::ensureForm(const QString &scrollBox)
     if (!form)
         return nullptr;
     slot->form = form;
+    // Every other form of the workflow reads the head form's data as it stands.
+    const QString head = isReportBox(scrollBox) ? kCoverBox : kApplicationBox;
+    if (scrollBox != head)
+        form->setHeadSource([this, head] {
+            const TEntryForm *h = entryForm(head);
+            return h ? h->headData() : THeadData();
+        });
     slot->box->setWidget(form);
     slot->mark = true;
     form->show();
