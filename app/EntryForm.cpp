@@ -722,7 +722,7 @@ QString TEntryForm::checkTypedDates()
 
 const TFieldList *TEntryForm::GetFieldList()
 {
-    if (m_iid.isEmpty() && m_makesRecordId)
+    if (m_iid.isEmpty() && m_opening.makesRecordId)
         m_iid = DMOD ? DMOD->NewUnusedRecordId() : Share().NewRecordId();
     if (m_iid.isEmpty()) {
         Share().WarnBox(QStringLiteral("系统创建系统UUID失败！本系统不能正确使用，请联系系统管理员。"),
@@ -754,9 +754,10 @@ bool TEntryForm::WriteRows()
                 return false;
         return InsertRow(table, *list) && writeSubRows();
     });
-    if (m_statusPosition > 0
-        && (m_markMode == MarkMode::Always || (m_markMode == MarkMode::AfterWrite && ok)))
-        DMOD->MarkRegistrationTable(m_iid, m_statusPosition); // the registration whose rows were written
+    const TFormOpening &o = m_opening;
+    if (o.status && o.statusPosition > 0
+        && (o.markMode == TMarkMode::Always || (o.markMode == TMarkMode::AfterWrite && ok)))
+        o.status->mark(m_iid, o.statusPosition); // the record whose rows were written
     return ok;
 }
 
@@ -792,8 +793,8 @@ bool TEntryForm::SaveRecord(bool draft)
                                QMessageBox::Ok, this);
     }
     setModified(false);
-    if (m_statusPosition > 0)
-        DMOD->SetRegistrationStatus(m_iid, draft ? QStringLiteral("2") : QStringLiteral("1"), m_statusPosition);
+    if (m_opening.status && m_opening.statusPosition > 0)
+        m_opening.status->set(m_iid, draft ? QStringLiteral("2") : QStringLiteral("1"), m_opening.statusPosition);
     afterSaved(draft);
     emit saved(draft);
     return true;
@@ -804,7 +805,7 @@ void TEntryForm::PrintRecord()
     if (m_iid.isEmpty())
         return;
     if (m_modified) {
-        if (m_printOkCancel) {
+        if (m_opening.printOkCancel) {
             if (Share().ShowMessageBox(QStringLiteral("数据没有保存，请先保存数据！"), QStringLiteral("提示"),
                                        QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel, this)
                 != QMessageBox::Cancel)
@@ -814,7 +815,7 @@ void TEntryForm::PrintRecord()
             return;
         }
     }
-    const QString path = TReportPrinter::TemplatePath(m_printTemplate);
+    const QString path = TReportPrinter::TemplatePath(m_opening.printTemplate);
     if (TReportPrinter::CheckTemplate(path, this))
         print(path);
 }

@@ -159,12 +159,38 @@ private:
 
 using THeadData = QVariantHash;
 
+// How a save marks its form's position in the status string of its record.
+enum class TMarkMode { Never, AfterWrite, Always };
+
+// The status string a workflow keeps per record (the registration's reg_status,
+// the report's ppr_status); a form's save marks its own position there.
+struct TStatusKeeper {
+    // "1" at `position`, after the form's rows were written.
+    std::function<bool(const QString &iid, int position)> mark;
+    // `character` ("1" saved, "2" draft) at `position`.
+    std::function<bool(const QString &iid, const QString &character, int position)> set;
+};
+
+// What a form is, as data: its table, where its saves leave their marks, and its
+// print template. The workflow that owns the table makes it (see RegistrationPage).
+struct TFormOpening {
+    QString table;
+    int statusPosition = 0; // 0: the form has no position
+    TMarkMode markMode = TMarkMode::Never;
+    const TStatusKeeper *status = nullptr;
+    QString printTemplate;
+    bool printOkCancel = false; // the unsaved-changes guard asks OK / Cancel
+    // A form that edits part of a record never starts one: without an iid it saves
+    // nothing (the record-id warning) instead of making a new id.
+    bool makesRecordId = true;
+};
+
 // Base of every entry form.
 class TEntryForm : public QWidget
 {
     Q_OBJECT
 public:
-    enum class MarkMode { Never, AfterWrite, Always };
+    using MarkMode = TMarkMode;
 
     explicit TEntryForm(QWidget *parent = nullptr);
     ~TEntryForm() override;
@@ -208,14 +234,12 @@ signals:
 
 protected:
     // Set up by the form's constructor.
-    void setTable(const QString &table) { m_fields.setTable(table); }
-    void setStatusPosition(int position, MarkMode mode) { m_statusPosition = position; m_markMode = mode; }
-    void setPrintTemplate(const QString &stem, bool okCancelGuard = false)
-    { m_printTemplate = stem; m_printOkCancel = okCancelGuard; }
+    void open(const TFormOpening &opening)
+    {
+        m_opening = opening;
+        m_fields.setTable(opening.table);
+    }
     void setDesignHeight(int h) { m_designHeight = h; }
-    // A form that edits part of a registration never starts one: without an iid it
-    // saves nothing (the record-id warning) instead of making a new id.
-    void setMakesRecordId(bool makes) { m_makesRecordId = makes; }
     // Call once the controls exist: starts Modified tracking and the keyboard flow.
     void finishSetup();
     // Marks a control to track for Modified (finishSetup tracks every child).
@@ -252,11 +276,7 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     int m_designHeight = 0;
-    int m_statusPosition = 0;
-    MarkMode m_markMode = MarkMode::Never;
-    QString m_printTemplate;
-    bool m_printOkCancel = false;
-    bool m_makesRecordId = true;
+    TFormOpening m_opening;
     TFieldSet m_fields;
     TFieldList m_fieldList;
     TKeyboardFlow *m_flow = nullptr;

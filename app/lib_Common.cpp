@@ -39,8 +39,11 @@ bool IsEmail(const QString &text)
     const QString domain = text.mid(at + 1);
     if (local.isEmpty() || domain.length() < 4)
         return false;
-    const int d = domain.indexOf(QLatin1Char('.')) + 1; // 1-based, 0 when absent
-    if (d == 0 || d >= domain.length() - 2)
+    // The domain needs a dot with a name before it and an ending of two letters or
+    // more after the last one: li@qq.cn and wang@sina.cn are addresses in daily use.
+    const int first = domain.indexOf(QLatin1Char('.'));
+    const int last = domain.lastIndexOf(QLatin1Char('.'));
+    if (first <= 0 || domain.length() - last - 1 < 2)
         return false;
     return IsNameChars(local) && IsNameChars(domain);
 }

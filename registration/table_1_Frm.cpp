@@ -1,4 +1,5 @@
 #include "table_1_Frm.h"
+#include "RegistrationStatus.h"
 #include "DataModule.h"
 #include "RegionLists.h"
 #include "RegistrationTables.h"
@@ -50,9 +51,7 @@ Ttable_1_Form::Ttable_1_Form(QWidget *parent)
     : TEntryForm(parent)
 {
     setObjectName(QStringLiteral("table_1_Form"));
-    setTable(QStringLiteral("TB_dj_00"));
-    setStatusPosition(1, MarkMode::AfterWrite);
-    setPrintTemplate(QStringLiteral("dj00"));
+    open(RegistrationPage(QStringLiteral("TB_dj_00"), 1, TMarkMode::AfterWrite, QStringLiteral("dj00")));
     buildUi();
     bindFields();
     m_regions = new TRegionChain(ED_sheng, ED_shi, ED_xian, QString(), this);

@@ -1,6 +1,8 @@
 #include "table_2_Frm.h"
+#include "RegistrationStatus.h"
 #include "DataModule.h"
 #include "Pickers.h"
+#include "CodeLists.h"
 #include "RegionLists.h"
 #include "ShareCommon.h"
 
@@ -86,10 +88,9 @@ Ttable_2_Form::Ttable_2_Form(QWidget *parent)
     : TEntryForm(parent)
 {
     setObjectName(QStringLiteral("table_2_Form"));
-    setTable(QStringLiteral("tb_dj_01"));
-    setStatusPosition(2, MarkMode::Always);
-    setPrintTemplate(QStringLiteral("dj11"));
-    setMakesRecordId(false);
+    TFormOpening opening = RegistrationPage(QStringLiteral("tb_dj_01"), 2, TMarkMode::Always, QStringLiteral("dj11"));
+    opening.makesRecordId = false;
+    open(opening);
     setFixedWidth(kRegistrationFormWidth);
 
     auto *page = new QVBoxLayout(this);
@@ -304,18 +305,9 @@ QWidget *Ttable_2_Form::buildFigures()
 
 void Ttable_2_Form::fillCodeLists()
 {
-    const auto fill = [](QComboBox *box, const QString &sql, const char *code, const char *name, bool choose) {
-        if (choose)
-            box->addItem(kChoose);
-        QSqlQuery q = DMOD ? DMOD->Select(sql) : QSqlQuery();
-        while (q.isActive() && q.next())
-            box->addItem(FieldText(q.record(), QLatin1String(code)) + QLatin1Char('=')
-                         + FieldText(q.record(), QLatin1String(name)));
-    };
-    fill(com_lsgx, QStringLiteral("select * from d_lsgx order by LSGX_CODE asc"), "LSGX_CODE", "LSGX_NAME", true);
-    fill(ed_djzclxdm, QStringLiteral("select * from d_djzclx where sm = '1' order by zclx_CODE asc"), "zclx_CODE",
-         "zclx_NAME", true);
-    fill(com_qygm, QStringLiteral("select * from d_qygm order by QYGM_code asc"), "QYGM_code", "QYGM_NAME", false);
+    FillCodeList(com_lsgx, TCodeList::Subordination, kChoose);
+    FillCodeList(ed_djzclxdm, TCodeList::RegistrationType, kChoose);
+    FillCodeList(com_qygm, TCodeList::EnterpriseSize);
     m_registered = new TRegionChain(zc_sheng, zc_shi, zc_xian, QString(), this);
     m_production = new TRegionChain(sc_sheng, sc_shi, sc_xian, QString(), this);
     if (DMOD) {

@@ -1,4 +1,5 @@
 #include "table_3_Frm.h"
+#include "RegistrationStatus.h"
 #include "DataModule.h"
 #include "ShareCommon.h"
 
@@ -17,9 +18,7 @@ Ttable_3_Form::Ttable_3_Form(QWidget *parent)
     : TEntryForm(parent)
 {
     setObjectName(QStringLiteral("table_3_Form"));
-    setTable(QStringLiteral("tb_dj_02"));
-    setStatusPosition(3, MarkMode::Always);
-    setPrintTemplate(QStringLiteral("dj12"));
+    open(RegistrationPage(QStringLiteral("tb_dj_02"), 3, TMarkMode::Always, QStringLiteral("dj12")));
     setFixedWidth(kRegistrationFormWidth);
 
     auto *page = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "table_4_Frm.h"
+#include "RegistrationStatus.h"
 #include "DataModule.h"
 #include "Pickers.h"
 #include "ShareCommon.h"
@@ -154,9 +155,7 @@ Ttable_4_Form::Ttable_4_Form(QWidget *parent)
     : TEntryForm(parent)
 {
     setObjectName(QStringLiteral("table_4_Form"));
-    setTable(QStringLiteral("tb_dj_03"));
-    setStatusPosition(4, MarkMode::AfterWrite);
-    setPrintTemplate(QStringLiteral("dj13"));
+    open(RegistrationPage(QStringLiteral("tb_dj_03"), 4, TMarkMode::AfterWrite, QStringLiteral("dj13")));
     setFixedWidth(kRegistrationFormWidth);
 
     auto *page = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "table_5_Frm.h"
+#include "RegistrationStatus.h"
 #include "DataModule.h"
 #include "ShareCommon.h"
 
@@ -279,9 +280,7 @@ Ttable_5_Form::Ttable_5_Form(QWidget *parent)
     : TEntryForm(parent)
 {
     setObjectName(QStringLiteral("table_5_Form"));
-    setTable(QStringLiteral("tb_dj_04"));
-    setStatusPosition(5, MarkMode::AfterWrite);
-    setPrintTemplate(QStringLiteral("dj14"));
+    open(RegistrationPage(QStringLiteral("tb_dj_04"), 5, TMarkMode::AfterWrite, QStringLiteral("dj14")));
     setFixedWidth(kRegistrationFormWidth);
 
     auto *page = new QVBoxLayout(this);

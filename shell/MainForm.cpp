@@ -1,6 +1,7 @@
 #include "MainForm.h"
 #include "DataModule.h"
 #include "EntryForm.h"
+#include "Workbook.h"
 #include "QueryListModel.h"
 #include "RegionTree.h"
 #include "RegistrationTables.h"
@@ -596,45 +597,88 @@ void TMain_Form::DeleteListedReport()
 
 // ---------------------------------------------------------------- data-entry pages
 
-TMain_Form::FormSlot &TMain_Form::addSlot(QTabWidget *control, const QString &pageName, const QString &caption,
-                                          const QString &scrollBox, bool readOnly)
+// The registration's pages: the application form, table one with its four
+// parts, tables three and five with their read-only summaries, table seven.
+static TWorkbookPlan registrationPlan()
 {
-    auto *page = new QWidget;
-    page->setObjectName(pageName);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QScrollArea(page);
-    box->setObjectName(scrollBox);
-    box->setWidgetResizable(true);
-    box->setFrameShape(QFrame::NoFrame);
-    box->viewport()->installEventFilter(this);
-    layout->addWidget(box);
-    control->addTab(page, caption);
-
-    auto slot = std::make_unique<FormSlot>();
-    slot->scrollBox = scrollBox;
-    slot->page = page;
-    slot->box = box;
-    slot->readOnly = readOnly;
-    slot->firstOfControl = control->count() == 1;
-    m_slots.push_back(std::move(slot));
-    return *m_slots.back();
+    TWorkbookPlan plan;
+    plan.controlName = QStringLiteral("table_pageC");
+    plan.headBox = kApplicationBox;
+    plan.blankStatus = QStringLiteral("0000000");
+    plan.workingStatus = []() -> QString & { return DMOD->CurrentRegStatus; };
+    plan.keepOnReturn = {QStringLiteral("ScrollBox_2")}; // coming back to table one's first part reloads nothing
+    plan.keepScrollUnder = {QStringLiteral("wh_page5")};
+    plan.wholeWheel = {QStringLiteral("ScrollBox_6")};  // the production-line overview
+    const auto form = [](const char *page, const char *caption, const char *box, bool readOnly = false) {
+        TWorkbookPage p;
+        p.page = QLatin1String(page);
+        p.caption = QString::fromUtf8(caption);
+        p.scrollBox = QLatin1String(box);
+        p.readOnly = readOnly;
+        return p;
+    };
+    const auto parts = [](const char *page, const char *caption, const char *control, std::vector<TWorkbookPage> children) {
+        TWorkbookPage p;
+        p.page = QLatin1String(page);
+        p.caption = QString::fromUtf8(caption);
+        p.subControl = QLatin1String(control);
+        p.children = std::move(children);
+        return p;
+    };
+    plan.pages = {
+        form("sq_Tab", "登记申请表", "ScrollBox_1"),
+        parts("tab1_TabSheet", "表一  企业基本情况", "table_1_tab",
+              {form("Tab_11", "第一部分  企业基本信息", "ScrollBox_2"), form("Tab_12", "第二部分 环境管理情况", "ScrollBox_3"),
+               form("Tab_13", "第三部分 周边水和大气环境保护目标信息", "ScrollBox_4"),
+               form("tab_14", "第四部分  法律法规遵守情况", "ScrollBox_5")}),
+        parts("tab3_TabSheet", "表三 涉及危险化学品的生产线信息", "scx_Page5",
+              {form("Tab_22", "涉及危险化学品的生产线信息", "ScrollBox_7"),
+               form("Tab_21", "表二  涉及危险化学品的生产线基本情况", "ScrollBox_6", true)}),
+        parts("tab5_TabSheet", "表五  危险化学品信息", "wh_page5",
+              {form("Tab_51", "表五  危险化学品信息", "ScrollBox_9"),
+               form("Tab_52", "表四  生产使用的危险化学品基本情况", "ScrollBox_8", true),
+               form("Tab_53", "表六  危险化学品基本信息汇总", "ScrollBox_10", true)}),
+        form("tab7_TabSheet", "表七  污染防治及特征化学污染物排放情况", "ScrollBox_11"),
+    };
+    return plan;
 }
 
-QTabWidget *TMain_Form::addSubControl(QTabWidget *control, const QString &pageName, const QString &caption,
-                                      const QString &subName)
+// The report's pages: the cover, tables one and two, and table three's totals.
+static TWorkbookPlan reportPlan()
 {
-    auto *page = new QWidget;
-    page->setObjectName(pageName);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 4, 0, 0);
-    auto *sub = new QTabWidget(page);
-    sub->setObjectName(subName);
-    sub->setDocumentMode(true);
-    layout->addWidget(sub);
-    control->addTab(page, caption);
-    connect(sub, &QTabWidget::currentChanged, this, [this, sub] { registrationPageChanged(sub); });
-    return sub;
+    TWorkbookPlan plan;
+    plan.controlName = QStringLiteral("ppr_pageTab");
+    plan.headBox = kCoverBox;
+    plan.blankStatus = QStringLiteral("0000");
+    plan.workingStatus = []() -> QString & { return DMOD->CurrentReportStatus; };
+    plan.marks = false; // every turn to a page reloads its form
+    const struct {
+        const char *page, *caption, *box;
+        bool readOnly;
+    } pages[] = {{"fm_Tab_sheet", "报告表封面", "ScrollBox1", false},
+                 {"jbxx_Tab_sheet", "表一 企业基本情况", "ScrollBox2", false},
+                 {"zy_TabSheet", "表二 释放与转移情况", "ScrollBox3", false},
+                 {"js_TabSheet", "表三 释放与转移量汇总", "ScrollBox4", true}};
+    for (const auto &p : pages) {
+        TWorkbookPage page;
+        page.page = QLatin1String(p.page);
+        page.caption = QString::fromUtf8(p.caption);
+        page.scrollBox = QLatin1String(p.box);
+        page.readOnly = p.readOnly;
+        plan.pages.push_back(page);
+    }
+    return plan;
+}
+
+TWorkbook *TMain_Form::addWorkbook(TWorkbookPlan plan, QWidget *page)
+{
+    auto *book = new TWorkbook(std::move(plan), [](const QString &box) { return formFactories().value(box); }, page);
+    connect(book, &TWorkbook::formCreated, this, [this](TEntryForm *form) {
+        connect(form, &TEntryForm::modifiedChanged, this, &TMain_Form::updateSaveButtons);
+        connect(form, &TEntryForm::saved, this, [this, form](bool draft) { formSaved(form, draft); });
+    });
+    connect(book, &TWorkbook::pageShown, this, &TMain_Form::updateSaveButtons);
+    return book;
 }
 
 QWidget *TMain_Form::buildRegistrationInputPage()
@@ -660,33 +704,8 @@ QWidget *TMain_Form::buildRegistrationInputPage()
                                RefreshRegistrationList();
                            }));
     layout->addWidget(bar);
-
-    m_tablePageC = new QTabWidget(page);
-    m_tablePageC->setObjectName(QStringLiteral("table_pageC"));
-    addSlot(m_tablePageC, QStringLiteral("sq_Tab"), QStringLiteral("登记申请表"), QStringLiteral("ScrollBox_1"));
-    QTabWidget *t1 = addSubControl(m_tablePageC, QStringLiteral("tab1_TabSheet"), QStringLiteral("表一  企业基本情况"),
-                                   QStringLiteral("table_1_tab"));
-    addSlot(t1, QStringLiteral("Tab_11"), QStringLiteral("第一部分  企业基本信息"), QStringLiteral("ScrollBox_2"));
-    addSlot(t1, QStringLiteral("Tab_12"), QStringLiteral("第二部分 环境管理情况"), QStringLiteral("ScrollBox_3"));
-    addSlot(t1, QStringLiteral("Tab_13"), QStringLiteral("第三部分 周边水和大气环境保护目标信息"),
-            QStringLiteral("ScrollBox_4"));
-    addSlot(t1, QStringLiteral("tab_14"), QStringLiteral("第四部分  法律法规遵守情况"), QStringLiteral("ScrollBox_5"));
-    QTabWidget *t3 = addSubControl(m_tablePageC, QStringLiteral("tab3_TabSheet"),
-                                   QStringLiteral("表三 涉及危险化学品的生产线信息"), QStringLiteral("scx_Page5"));
-    addSlot(t3, QStringLiteral("Tab_22"), QStringLiteral("涉及危险化学品的生产线信息"), QStringLiteral("ScrollBox_7"));
-    addSlot(t3, QStringLiteral("Tab_21"), QStringLiteral("表二  涉及危险化学品的生产线基本情况"),
-            QStringLiteral("ScrollBox_6"), true);
-    QTabWidget *t5 = addSubControl(m_tablePageC, QStringLiteral("tab5_TabSheet"), QStringLiteral("表五  危险化学品信息"),
-                                   QStringLiteral("wh_page5"));
-    addSlot(t5, QStringLiteral("Tab_51"), QStringLiteral("表五  危险化学品信息"), QStringLiteral("ScrollBox_9"));
-    addSlot(t5, QStringLiteral("Tab_52"), QStringLiteral("表四  生产使用的危险化学品基本情况"),
-            QStringLiteral("ScrollBox_8"), true);
-    addSlot(t5, QStringLiteral("Tab_53"), QStringLiteral("表六  危险化学品基本信息汇总"), QStringLiteral("ScrollBox_10"),
-            true);
-    addSlot(m_tablePageC, QStringLiteral("tab7_TabSheet"), QStringLiteral("表七  污染防治及特征化学污染物排放情况"),
-            QStringLiteral("ScrollBox_11"));
-    connect(m_tablePageC, &QTabWidget::currentChanged, this, [this] { registrationPageChanged(m_tablePageC); });
-    layout->addWidget(m_tablePageC, 1);
+    m_registration = addWorkbook(registrationPlan(), page);
+    layout->addWidget(m_registration->control(), 1);
     return page;
 }
 
@@ -710,103 +729,25 @@ QWidget *TMain_Form::buildReportInputPage()
     bar->addAction(command(QStringLiteral("PPR_back_Act"), QStringLiteral("返回\n企业列表"),
                            standardIcon(QStyle::SP_ArrowBack), [this] { BackToReportList(); }));
     layout->addWidget(bar);
-
-    m_pprPageTab = new QTabWidget(page);
-    m_pprPageTab->setObjectName(QStringLiteral("ppr_pageTab"));
-    addSlot(m_pprPageTab, QStringLiteral("fm_Tab_sheet"), QStringLiteral("报告表封面"), QStringLiteral("ScrollBox1"));
-    addSlot(m_pprPageTab, QStringLiteral("jbxx_Tab_sheet"), QStringLiteral("表一 企业基本情况"),
-            QStringLiteral("ScrollBox2"));
-    addSlot(m_pprPageTab, QStringLiteral("zy_TabSheet"), QStringLiteral("表二 释放与转移情况"),
-            QStringLiteral("ScrollBox3"));
-    addSlot(m_pprPageTab, QStringLiteral("js_TabSheet"), QStringLiteral("表三 释放与转移量汇总"),
-            QStringLiteral("ScrollBox4"), true);
-    connect(m_pprPageTab, &QTabWidget::currentChanged, this, &TMain_Form::reportPageChanged);
-    layout->addWidget(m_pprPageTab, 1);
+    m_report = addWorkbook(reportPlan(), page);
+    layout->addWidget(m_report->control(), 1);
     return page;
-}
-
-TMain_Form::FormSlot *TMain_Form::slotOf(const QString &scrollBox)
-{
-    for (auto &s : m_slots)
-        if (s->scrollBox == scrollBox)
-            return s.get();
-    return nullptr;
-}
-
-TMain_Form::FormSlot *TMain_Form::slotOfPage(QWidget *page)
-{
-    for (auto &s : m_slots)
-        if (s->page == page)
-            return s.get();
-    return nullptr;
 }
 
 TEntryForm *TMain_Form::entryForm(const QString &scrollBox) const
 {
-    for (const auto &s : m_slots)
-        if (s->scrollBox == scrollBox)
-            return s->form;
-    return nullptr;
-}
-
-TEntryForm *TMain_Form::ensureForm(const QString &scrollBox)
-{
-    FormSlot *slot = slotOf(scrollBox);
-    if (!slot)
-        return nullptr;
-    if (slot->form)
-        return slot->form;
-    const TEntryFormFactory factory = formFactories().value(scrollBox);
-    if (!factory)
-        return nullptr;
-    TEntryForm *form = factory(slot->box);
-    if (!form)
-        return nullptr;
-    slot->form = form;
-    // Every other form of the workflow reads the head form's data as it stands.
-    const QString head = isReportBox(scrollBox) ? kCoverBox : kApplicationBox;
-    if (scrollBox != head)
-        form->setHeadSource([this, head] {
-            const TEntryForm *h = entryForm(head);
-            return h ? h->headData() : THeadData();
-        });
-    slot->box->setWidget(form);
-    slot->mark = true;
-    form->show();
-    connect(form, &TEntryForm::modifiedChanged, this, &TMain_Form::updateSaveButtons);
-    connect(form, &TEntryForm::saved, this, [this, form](bool draft) { formSaved(form, draft); });
-    return form;
-}
-
-void TMain_Form::loadSlot(const QString &scrollBox, const QString &iid)
-{
-    if (TEntryForm *form = ensureForm(scrollBox))
-        form->LoadRecord(iid);
-}
-
-void TMain_Form::startRecord(const QString &scrollBox, const QString &iid)
-{
-    TEntryForm *form = ensureForm(scrollBox);
-    if (!form)
-        return;
-    form->setRegionCode(DMOD->WorkRegionCode);
-    form->setIid(iid);
-    if (iid.isEmpty())
-        form->NewRecord();
-    else
-        form->LoadRecord(iid);
+    const TWorkbook *book = isReportBox(scrollBox) ? m_report : m_registration;
+    return book ? book->entryForm(scrollBox) : nullptr;
 }
 
 QString TMain_Form::registrationId() const
 {
-    const TEntryForm *form = entryForm(kApplicationBox);
-    return form ? form->iid() : QString();
+    return m_registration->recordId();
 }
 
 QString TMain_Form::reportId() const
 {
-    const TEntryForm *form = entryForm(kCoverBox);
-    return form ? form->iid() : QString();
+    return m_report->recordId();
 }
 
 void TMain_Form::switching(const std::function<void()> &fn)
@@ -823,139 +764,28 @@ void TMain_Form::switching(const std::function<void()> &fn)
     fn();
 }
 
-void TMain_Form::clearMarks()
-{
-    for (auto &s : m_slots)
-        if (!s->firstOfControl)
-            s->mark = false;
-}
-
-void TMain_Form::offerOnlyFirstPage(QTabWidget *control)
-{
-    control->setCurrentIndex(0);
-    for (int i = 1; i < control->count(); ++i)
-        control->setTabVisible(i, false);
-}
-
-void TMain_Form::showAllTabs(QTabWidget *control)
-{
-    for (int i = 0; i < control->count(); ++i)
-        control->setTabVisible(i, true);
-}
-
-void TMain_Form::scrollToTop(QWidget *page)
-{
-    if (FormSlot *slot = slotOfPage(page))
-        slot->box->verticalScrollBar()->setValue(0);
-}
-
-void TMain_Form::openAllRegistrationPages()
-{
-    if (FormSlot *slot = slotOf(kApplicationBox))
-        slot->mark = true;
-    showAllTabs(m_tablePageC);
-}
-
-const TMain_Form::FormSlot *TMain_Form::activeRegistrationSlot() const
-{
-    QWidget *page = m_tablePageC->currentWidget();
-    if (auto *sub = page ? page->findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
-        page = sub->currentWidget();
-    for (const auto &s : m_slots)
-        if (s->page == page)
-            return s.get();
-    return nullptr;
-}
-
 TEntryForm *TMain_Form::activeRegistrationForm() const
 {
-    const FormSlot *slot = activeRegistrationSlot();
-    return slot ? slot->form.data() : nullptr;
+    return m_registration ? m_registration->activeForm() : nullptr;
 }
 
 TEntryForm *TMain_Form::activeReportForm() const
 {
-    const int index = m_pprPageTab->currentIndex();
-    static const char *boxes[] = {"ScrollBox1", "ScrollBox2", "ScrollBox3", "ScrollBox4"};
-    return index >= 0 && index < 4 ? entryForm(QLatin1String(boxes[index])) : nullptr;
-}
-
-// What each registration page loads when the user turns to it.
-void TMain_Form::registrationPageChanged(QTabWidget *control)
-{
-    if (m_switching) {
-        updateSaveButtons();
-        return;
-    }
-    QWidget *page = control->currentWidget();
-    if (!page)
-        return;
-    const QString name = page->objectName();
-    const QString iid = registrationId();
-    if (control == m_tablePageC) {
-        // The top pages with sub-pages carry no mark: their first form is always reloaded.
-        static const QHash<QString, QString> firstForms = {{QStringLiteral("tab1_TabSheet"), QStringLiteral("ScrollBox_2")},
-                                                           {QStringLiteral("tab3_TabSheet"), QStringLiteral("ScrollBox_7")},
-                                                           {QStringLiteral("tab5_TabSheet"), QStringLiteral("ScrollBox_9")}};
-        if (firstForms.contains(name)) {
-            loadSlot(firstForms.value(name), iid);
-            auto *sub = page->findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly);
-            scrollToTop(sub ? sub->currentWidget() : nullptr);
-        } else if (FormSlot *slot = slotOfPage(page)) {
-            if (!slot->mark && slot->scrollBox != kApplicationBox)
-                loadSlot(slot->scrollBox, iid);
-            scrollToTop(page);
-        }
-    } else if (FormSlot *slot = slotOfPage(page)) {
-        // Coming back to the first part of table one reloads nothing.
-        if (!slot->mark && slot->scrollBox != QLatin1String("ScrollBox_2"))
-            loadSlot(slot->scrollBox, iid);
-        if (control->objectName() != QLatin1String("wh_page5"))
-            scrollToTop(page);
-    }
-    showOpenRegistration();
-    updateSaveButtons();
-}
-
-void TMain_Form::showOpenRegistration()
-{
-    // Whatever the marks say, the form on screen edits the registration that is
-    // open: one still holding another registration's id is loaded afresh, so that
-    // nothing is shown, printed or saved under the wrong id.
-    const FormSlot *slot = activeRegistrationSlot();
-    if (!slot || !slot->form || slot->scrollBox == kApplicationBox)
-        return;
-    const QString iid = registrationId();
-    if (slot->form->iid() != iid)
-        slot->form->LoadRecord(iid);
-}
-
-void TMain_Form::resetSubPages()
-{
-    // A registration opens on the first sub-page of every page.
-    for (QTabWidget *sub : m_tablePageC->findChildren<QTabWidget *>())
-        sub->setCurrentIndex(0);
-}
-
-void TMain_Form::reportPageChanged(int index)
-{
-    if (!m_switching && index >= 1 && index <= 3) {
-        static const char *boxes[] = {"ScrollBox1", "ScrollBox2", "ScrollBox3", "ScrollBox4"};
-        loadSlot(QLatin1String(boxes[index]), reportId());
-    }
-    updateSaveButtons();
+    return m_report ? m_report->activeForm() : nullptr;
 }
 
 void TMain_Form::updateSaveButtons()
 {
-    if (!m_djSave || !m_pprSave || !m_tablePageC || !m_pprPageTab)
+    if (!m_djSave || !m_pprSave || !m_registration || !m_report)
         return;
-    const FormSlot *slot = activeRegistrationSlot();
-    // On the read-only pages the button keeps its state.
-    if (slot && !slot->readOnly)
-        m_djSave->setEnabled(slot->form && slot->form->Modified());
-    const TEntryForm *report = activeReportForm();
-    m_pprSave->setEnabled(m_pprPageTab->currentIndex() != 3 && report && report->Modified());
+    // On the registration's read-only pages the button keeps its state; on the
+    // report's it is off.
+    if (m_registration->hasActivePage() && !m_registration->activeIsReadOnly()) {
+        const TEntryForm *form = m_registration->activeForm();
+        m_djSave->setEnabled(form && form->Modified());
+    }
+    const TEntryForm *report = m_report->activeForm();
+    m_pprSave->setEnabled(!m_report->activeIsReadOnly() && report && report->Modified());
 }
 
 void TMain_Form::formSaved(TEntryForm *form, bool draft)
@@ -974,58 +804,30 @@ void TMain_Form::formSaved(TEntryForm *form, bool draft)
 
 void TMain_Form::NewRegistration()
 {
-    switching([this] {
-        showPage(Input);
-        clearMarks();
-        resetSubPages();
-        offerOnlyFirstPage(m_tablePageC);
-        startRecord(kApplicationBox, QString());
-        DMOD->CurrentRegistrationId.clear();
-        DMOD->CurrentRegStatus = QStringLiteral("0000000");
-        scrollToTop(m_tablePageC->widget(0));
-    });
-    updateSaveButtons();
+    showPage(Input);
+    m_registration->startNew(DMOD->WorkRegionCode);
+    DMOD->CurrentRegistrationId.clear();
 }
 
 void TMain_Form::OpenRegistration(const QString &iid)
 {
-    switching([this, &iid] {
-        showPage(Input);
-        clearMarks();
-        resetSubPages();
-        m_tablePageC->setCurrentIndex(0);
-        startRecord(kApplicationBox, iid);
-        if (DMOD->CurrentRegStatus.startsWith(QLatin1Char('2')))
-            offerOnlyFirstPage(m_tablePageC);
-        else
-            openAllRegistrationPages();
-        m_tablePageC->setCurrentIndex(0);
-        scrollToTop(m_tablePageC->widget(0));
-        DMOD->CurrentRegistrationId = iid;
-    });
-    updateSaveButtons();
+    showPage(Input);
+    m_registration->open(iid, DMOD->WorkRegionCode);
+    DMOD->CurrentRegistrationId = iid;
 }
 
-void TMain_Form::RegistrationSaved(const QString &iid, const QString &)
+void TMain_Form::RegistrationSaved(const QString &, const QString &)
 {
-    switching([this, &iid] {
-        openAllRegistrationPages();
-        TEntryForm *form = ensureForm(QStringLiteral("ScrollBox_2"));
-        m_tablePageC->setCurrentIndex(1);
-        if (auto *sub = m_tablePageC->widget(1)->findChild<QTabWidget *>(QStringLiteral("table_1_tab")))
-            sub->setCurrentIndex(0);
-        if (form)
-            form->LoadRecord(iid);
-        scrollToTop(slotOf(QStringLiteral("ScrollBox_2"))->page);
-    });
-    updateSaveButtons();
+    // All pages open, and the user goes on with table one's first part.
+    m_registration->offerAllPages();
+    m_registration->turnTo(QStringLiteral("ScrollBox_2"));
 }
 
 void TMain_Form::SaveRegistrationPage()
 {
-    const FormSlot *slot = activeRegistrationSlot();
-    if (slot && !slot->readOnly && slot->form)
-        slot->form->SaveRecord(false);
+    TEntryForm *form = m_registration->activeForm();
+    if (form && !m_registration->activeIsReadOnly())
+        form->SaveRecord(false);
 }
 
 void TMain_Form::PrintRegistrationPage()
@@ -1049,51 +851,28 @@ void TMain_Form::DeleteOpenRegistration()
 
 void TMain_Form::NewReport()
 {
-    switching([this] {
-        showPage(ReportInput);
-        offerOnlyFirstPage(m_pprPageTab);
-        startRecord(kCoverBox, QString());
-        DMOD->CurrentReportStatus = QStringLiteral("0000");
-        m_reportIsNew = true;
-        scrollToTop(m_pprPageTab->widget(0));
-    });
-    updateSaveButtons();
+    showPage(ReportInput);
+    m_report->startNew(DMOD->WorkRegionCode);
+    m_reportIsNew = true;
 }
 
 void TMain_Form::OpenReport(const QString &iid)
 {
-    switching([this, &iid] {
-        showPage(ReportInput);
-        m_pprPageTab->setCurrentIndex(0);
-        m_reportIsNew = false;
-        startRecord(kCoverBox, iid);
-        if (DMOD->CurrentReportStatus.startsWith(QLatin1Char('2')))
-            offerOnlyFirstPage(m_pprPageTab);
-        else
-            showAllTabs(m_pprPageTab);
-        m_pprPageTab->setCurrentIndex(0);
-        scrollToTop(m_pprPageTab->widget(0));
-    });
-    updateSaveButtons();
+    showPage(ReportInput);
+    m_reportIsNew = false;
+    m_report->open(iid, DMOD->WorkRegionCode);
 }
 
-void TMain_Form::ReportCoverSaved(const QString &iid, const QString &)
+void TMain_Form::ReportCoverSaved(const QString &, const QString &)
 {
-    switching([this, &iid] {
-        showAllTabs(m_pprPageTab);
-        TEntryForm *form = ensureForm(QStringLiteral("ScrollBox2"));
-        m_pprPageTab->setCurrentIndex(1);
-        if (form)
-            form->LoadRecord(iid);
-    });
-    updateSaveButtons();
+    m_report->offerAllPages();
+    m_report->turnTo(QStringLiteral("ScrollBox2"));
 }
 
 void TMain_Form::SaveReportPage()
 {
-    if (m_pprPageTab->currentIndex() == 3)
-        return;
-    if (TEntryForm *form = activeReportForm())
+    TEntryForm *form = m_report->activeForm();
+    if (form && !m_report->activeIsReadOnly())
         form->SaveRecord(false);
 }
 
@@ -1168,18 +947,6 @@ bool TMain_Form::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize && m_startPanel && watched == m_startPanel->parentWidget()) {
         placeStartPanel();
         return false;
-    }
-    if (event->type() == QEvent::Wheel) {
-        for (const auto &s : m_slots) {
-            if (watched != s->box->viewport())
-                continue;
-            // A notch scrolls a tenth of its amount; the production-line overview scrolls the whole amount.
-            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
-            const int step = s->scrollBox == QLatin1String("ScrollBox_6") ? delta : delta / 10;
-            QScrollBar *bar = s->box->verticalScrollBar();
-            bar->setValue(bar->value() - step);
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

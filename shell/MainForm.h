@@ -3,6 +3,8 @@
 // shown at a time; the window's own commands move between them. The data-entry
 // pages dock the entry forms, created on first need from the form registry below.
 
+#include "Workbook.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -32,7 +34,6 @@ class TMain_Form;
 // (ScrollBox_1) opens all registration pages after each final save; the report
 // cover (ScrollBox1) opens the report's pages after the first final save of a new
 // report.
-using TEntryFormFactory = std::function<TEntryForm *(QWidget *parent)>;
 void RegisterEntryForm(const QString &scrollBox, TEntryFormFactory factory);
 template <class Form>
 TEntryForm *MakeEntryForm(QWidget *parent)
@@ -118,50 +119,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct FormSlot {
-        QString scrollBox;
-        QWidget *page = nullptr;        // the tab page holding the scroll box
-        QScrollArea *box = nullptr;
-        QPointer<TEntryForm> form;
-        bool readOnly = false;
-        bool mark = false;              // the page's form is loaded for this registration
-        bool firstOfControl = false;    // first page of its page control: keeps its mark
-    };
-
     QWidget *buildStartPage();
     QWidget *buildRegistrationListPage();
     QWidget *buildReportListPage();
     QWidget *buildRegistrationInputPage();
     QWidget *buildReportInputPage();
+    TWorkbook *addWorkbook(TWorkbookPlan plan, QWidget *page);
     QAction *command(const QString &name, const QString &caption, const QIcon &icon,
                      const std::function<void()> &run);
     QAction *registeredCommand(const QString &name, const QString &caption, const QIcon &icon);
-    FormSlot &addSlot(QTabWidget *control, const QString &pageName, const QString &caption,
-                      const QString &scrollBox, bool readOnly = false);
-    QTabWidget *addSubControl(QTabWidget *control, const QString &pageName, const QString &caption,
-                              const QString &subName);
     void placeStartPanel();
 
-    FormSlot *slotOf(const QString &scrollBox);
-    FormSlot *slotOfPage(QWidget *page);
-    const FormSlot *activeRegistrationSlot() const;
-    TEntryForm *ensureForm(const QString &scrollBox);
-    void loadSlot(const QString &scrollBox, const QString &iid);
-    // The first form of a workflow with the work region: a new record (no iid) or a stored one.
-    void startRecord(const QString &scrollBox, const QString &iid);
     // Asks `question` and runs the cascade delete; false (after saying why) when nothing was deleted.
     bool confirmDelete(const QString &iid, const QString &question, bool (*cascade)(const QString &));
     QString registrationId() const;
     QString reportId() const;
-    void clearMarks();
-    void openAllRegistrationPages();
-    void offerOnlyFirstPage(QTabWidget *control);
-    void showAllTabs(QTabWidget *control);
-    void scrollToTop(QWidget *page);
-    void registrationPageChanged(QTabWidget *control);
-    void showOpenRegistration();
-    void resetSubPages();
-    void reportPageChanged(int index);
     void updateSaveButtons();
     void formSaved(TEntryForm *form, bool draft);
     QString listedId(QTableView *view, TQueryListModel *model) const;
@@ -183,11 +155,10 @@ private:
     QTableView *m_pprView = nullptr;
     TQueryListModel *m_pprModel = nullptr;
 
-    QTabWidget *m_tablePageC = nullptr;
-    QTabWidget *m_pprPageTab = nullptr;
+    TWorkbook *m_registration = nullptr;
+    TWorkbook *m_report = nullptr;
     QAction *m_djSave = nullptr;
     QAction *m_pprSave = nullptr;
-    std::vector<std::unique_ptr<FormSlot>> m_slots;
     bool m_reportIsNew = false;
 };
 

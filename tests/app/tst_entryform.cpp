@@ -43,14 +43,30 @@ public:
     QLineEdit *distance;
 };
 
+// The registration's status string, as the registration workflow keeps it.
+static const TStatusKeeper kRegistrationStatus{
+    [](const QString &iid, int position) { return DMOD->MarkRegistrationTable(iid, position); },
+    [](const QString &iid, const QString &character, int position) {
+        return DMOD->SetRegistrationStatus(iid, character, position);
+    }};
+
+static TFormOpening testOpening()
+{
+    TFormOpening o;
+    o.table = QStringLiteral("TB_dj_00");
+    o.statusPosition = 1;
+    o.markMode = TMarkMode::AfterWrite;
+    o.status = &kRegistrationStatus;
+    o.printTemplate = QStringLiteral("test_form");
+    return o;
+}
+
 class TestForm : public TEntryForm
 {
 public:
     TestForm()
     {
-        setTable(QStringLiteral("TB_dj_00"));
-        setStatusPosition(1, MarkMode::AfterWrite);
-        setPrintTemplate(QStringLiteral("test_form"));
+        open(testOpening());
         auto *layout = new QFormLayout(this);
         name = new QLineEdit(this);
         name->setObjectName(QStringLiteral("ED_qymc"));

@@ -50,7 +50,11 @@ void TestHelpers::email_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::newRow("plain") << "wang@example.com" << true;
-    QTest::newRow("two after first dot") << "li@qq.cn" << false;
+    QTest::newRow("two-letter ending") << "li@qq.cn" << true;
+    QTest::newRow("sina.cn") << "wang@sina.cn" << true;
+    QTest::newRow("one-letter ending") << "li@qq.c" << false;
+    QTest::newRow("dot first in domain") << "li@.qq.cn" << false;
+    QTest::newRow("dot last in domain") << "li@qqcn." << false;
     QTest::newRow("short ending after longer domain") << "li@mail.abc.cn" << true;
     QTest::newRow("double dot") << "li..wang@example.com" << false;
     QTest::newRow("empty local part") << "@example.com" << false;

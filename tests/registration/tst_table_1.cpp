@@ -96,7 +96,7 @@ void TestTable1::checksInOrder_data()
         {"no activity", [](Form &f) { f.ck_sc->setChecked(false); }, "危险化学品活动至少选择一项！", "ck_sc"},
         {"no type", [](Form &f) { f.ck_zd->setChecked(false); }, "危险化学品类型至少选择一项！", "ck_zd"},
         {"year 1899", [](Form &f) { f.ed_year->setText(QStringLiteral("1899")); }, "登记年度输入不符合！", "ed_year"},
-        {"bad mail", [](Form &f) { f.ED_Email->setText(QStringLiteral("li@qq.cn")); }, "邮件输入不正确！", "ED_Email"},
+        {"bad mail", [](Form &f) { f.ED_Email->setText(QStringLiteral("li@qq.c")); }, "邮件输入不正确！", "ED_Email"},
         {"no filler", [](Form &f) { f.ED_tbr->setText(QStringLiteral(" ")); }, "填表人姓名不能为空", "ED_tbr"},
         {"no phone", [](Form &f) { f.ED_dh->clear(); }, "电话不能为空", "ED_dh"},
         {"no mobile", [](Form &f) { f.ED_mobil->clear(); }, "手机信息不能为空", "ED_mobil"},

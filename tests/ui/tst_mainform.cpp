@@ -38,8 +38,10 @@ public:
         : TEntryForm(parent)
     {
         setObjectName(name);
-        setTable(table);
-        setPrintTemplate(QStringLiteral("probe"));
+        TFormOpening opening;
+        opening.table = table;
+        opening.printTemplate = QStringLiteral("probe");
+        open(opening);
         auto *layout = new QVBoxLayout(this);
         edit = new QLineEdit(this);
         layout->addWidget(edit);

@@ -1,0 +1,23 @@
+#include "RegistrationStatus.h"
+#include "DataModule.h"
+
+const TStatusKeeper &RegistrationStatus()
+{
+    static const TStatusKeeper keeper{
+        [](const QString &iid, int position) { return DMOD->MarkRegistrationTable(iid, position); },
+        [](const QString &iid, const QString &character, int position) {
+            return DMOD->SetRegistrationStatus(iid, character, position);
+        }};
+    return keeper;
+}
+
+TFormOpening RegistrationPage(const QString &table, int position, TMarkMode mode, const QString &printTemplate)
+{
+    TFormOpening opening;
+    opening.table = table;
+    opening.statusPosition = position;
+    opening.markMode = mode;
+    opening.status = &RegistrationStatus();
+    opening.printTemplate = printTemplate;
+    return opening;
+}
