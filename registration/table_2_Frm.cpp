@@ -432,10 +432,14 @@ void Ttable_2_Form::bindColumns()
 
 void Ttable_2_Form::wireBehaviour()
 {
-    connect(m_parent.first, &QRadioButton::clicked, this, [this] { SetParentCompany(true); });
-    connect(m_parent.second, &QRadioButton::clicked, this, [this] { SetParentCompany(false); });
-    connect(m_park.first, &QRadioButton::clicked, this, [this] { SetInPark(true); });
-    connect(m_park.second, &QRadioButton::clicked, this, [this] { SetInPark(false); });
+    m_parentGate = new TGate(m_parent, {com_lsgx, ED_MQYMC, m_parentCells}, this);
+    QList<QWidget *> park;
+    for (QAbstractButton *b : levelButtons())
+        park << b;
+    park << ED_yujb_qt << ed_yqmc << m_parkCells;
+    m_parkGate = &(new TGate(m_park, park, this))->shows({local_yqdm_btn}).onApply([this] {
+        ED_yujb_qt->setVisible(yqjb_qt->isChecked());
+    });
     auto *levels = new QButtonGroup(this);
     for (QAbstractButton *b : levelButtons())
         levels->addButton(b);
@@ -516,37 +520,6 @@ bool Ttable_2_Form::eventFilter(QObject *watched, QEvent *event)
 QList<QAbstractButton *> Ttable_2_Form::levelButtons() const
 {
     return {yqjb_gj, yqjb_sheng, yqjb_shi, yqjb_qt};
-}
-
-void Ttable_2_Form::SetParentCompany(bool on)
-{
-    com_lsgx->setEnabled(on);
-    ED_MQYMC->setEnabled(on);
-    m_parentCells->setEnabled(on);
-    m_parent.choose(on);
-    if (!on) {
-        com_lsgx->setCurrentIndex(-1);
-        ED_MQYMC->clear();
-        m_parentCells->clear();
-    }
-}
-
-void Ttable_2_Form::SetInPark(bool on)
-{
-    for (QAbstractButton *b : levelButtons())
-        b->setEnabled(on);
-    ED_yujb_qt->setEnabled(on);
-    ed_yqmc->setEnabled(on);
-    m_parkCells->setEnabled(on);
-    local_yqdm_btn->setVisible(on);
-    m_park.choose(on);
-    if (!on) {
-        ClearChoice(levelButtons());
-        ED_yujb_qt->clear();
-        ed_yqmc->clear();
-        m_parkCells->clear();
-    }
-    ED_yujb_qt->setVisible(yqjb_qt->isChecked());
 }
 
 QString Ttable_2_Form::GetParentOrgCode() const

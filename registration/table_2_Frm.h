@@ -27,8 +27,8 @@ public:
     // Takes the enterprise name, legal representative and organisation code from the
     // application form as they stand on screen, and its county when none is chosen here.
     void CopyApplicationHeader();
-    void SetParentCompany(bool on);
-    void SetInPark(bool on);
+    void SetParentCompany(bool on) { m_parentGate->set(on); }
+    void SetInPark(bool on) { m_parkGate->set(on); }
     QString GetParentOrgCode() const;
     void SetParentOrgCode(const QString &text);
     QString GetPostCode() const;
@@ -90,6 +90,8 @@ private:
     void wireBehaviour();
     void fillCodeLists();
     QList<QAbstractButton *> levelButtons() const;
+    // "有上级公司" opens the parent company's boxes, "是" of the park question the park's.
+    TGate *m_parentGate = nullptr, *m_parkGate = nullptr;
     // A leave check of a number box: false when the value is refused.
     void checkRangeOnLeave(QLineEdit *box, int low, int high, const QString &message, bool warnAndStay);
 

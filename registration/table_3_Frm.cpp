@@ -92,12 +92,13 @@ Ttable_3_Form::Ttable_3_Form(QWidget *parent)
     AllowOnly(ED_jgrs, QStringLiteral("0-9"));
     AllowOnly(ed_dh, QStringLiteral("0-9()\\-"));
 
-    connect(m_body.first, &QRadioButton::clicked, this, [this] { Set_GLJG(true); });
-    connect(m_body.second, &QRadioButton::clicked, this, [this] { Set_GLJG(false); });
-    connect(m_rules.first, &QRadioButton::clicked, this, [this] { setRules(true); });
-    connect(m_rules.second, &QRadioButton::clicked, this, [this] { setRules(false); });
-    connect(m_archive.first, &QRadioButton::clicked, this, [this] { setArchive(true); });
-    connect(m_archive.second, &QRadioButton::clicked, this, [this] { setArchive(false); });
+    m_bodyGate = new TGate(m_body, {ED_jgmc, ed_hbfzr, ED_jgrs, ed_dh, ED_Email}, this);
+    m_rulesGate = &(new TGate(m_rules, {memo_hbzd, btn_hbzd_attach}, this))->onEmptied([this] {
+        dropAttachments(QLatin1String(kRulesKind));
+    });
+    m_archiveGate = &(new TGate(m_archive, {memo_hbda, btn_hbda_attach}, this))->onEmptied([this] {
+        dropAttachments(QLatin1String(kArchiveKind));
+    });
 
     OnLeave(ED_Email, [this] {
         const QString mail = ED_Email->text().trimmed();
@@ -108,49 +109,11 @@ Ttable_3_Form::Ttable_3_Form(QWidget *parent)
     });
 
     // The body, rules and archive boxes start disabled until their question is answered.
-    Set_GLJG(false);
-    setRules(false);
-    setArchive(false);
+    for (TGate *gate : {m_bodyGate, m_rulesGate, m_archiveGate})
+        gate->set(false);
     ClearRecord();
     finishSetup();
     setDesignHeight(sizeHint().height());
-}
-
-QList<QLineEdit *> Ttable_3_Form::bodyBoxes() const
-{
-    return {ED_jgmc, ed_hbfzr, ED_jgrs, ed_dh, ED_Email};
-}
-
-void Ttable_3_Form::Set_GLJG(bool on)
-{
-    m_body.choose(on);
-    for (QLineEdit *box : bodyBoxes()) {
-        box->setEnabled(on);
-        if (!on)
-            box->clear();
-    }
-}
-
-void Ttable_3_Form::setRules(bool on)
-{
-    m_rules.choose(on);
-    memo_hbzd->setEnabled(on);
-    btn_hbzd_attach->setEnabled(on);
-    if (!on) {
-        memo_hbzd->clear();
-        dropAttachments(QLatin1String(kRulesKind));
-    }
-}
-
-void Ttable_3_Form::setArchive(bool on)
-{
-    m_archive.choose(on);
-    memo_hbda->setEnabled(on);
-    btn_hbda_attach->setEnabled(on);
-    if (!on) {
-        memo_hbda->clear();
-        dropAttachments(QLatin1String(kArchiveKind));
-    }
 }
 
 void Ttable_3_Form::dropAttachments(const QString &kind)
@@ -171,9 +134,9 @@ void Ttable_3_Form::loadExtra(const QSqlRecord &record)
     };
     const QString name = ED_jgmc->text(), head = ed_hbfzr->text(), staff = ED_jgrs->text(), phone = ed_dh->text(),
                   mail = ED_Email->text(), rules = memo_hbzd->toPlainText(), archive = memo_hbda->toPlainText();
-    apply("IS_hjgljg", [this](bool on) { Set_GLJG(on); });
-    apply("IS_HBZD", [this](bool on) { setRules(on); });
-    apply("IS_HBDA", [this](bool on) { setArchive(on); });
+    apply("IS_hjgljg", [this](bool on) { m_bodyGate->set(on); });
+    apply("IS_HBZD", [this](bool on) { m_rulesGate->set(on); });
+    apply("IS_HBDA", [this](bool on) { m_archiveGate->set(on); });
     // The texts are filled after the settings, as stored.
     ED_jgmc->setText(name);
     ed_hbfzr->setText(head);

@@ -15,7 +15,7 @@ public:
     explicit Ttable_3_Form(QWidget *parent = nullptr);
 
     bool Get_GLJG() const { return m_body.isFirst(); }
-    void Set_GLJG(bool on);
+    void Set_GLJG(bool on) { m_bodyGate->set(on); }
 
     // Attachment kinds of the two upload buttons.
     static constexpr const char *kRulesKind = "08";
@@ -34,9 +34,8 @@ protected:
     QString runChecks() override;
 
 private:
-    void setRules(bool on);
-    void setArchive(bool on);
+    // Each answer opens its boxes; "no" empties them (and drops the attachments of its kind).
+    TGate *m_bodyGate, *m_rulesGate, *m_archiveGate;
     // Drops the registration's attachments of one kind at once (the stored files stay).
     void dropAttachments(const QString &kind);
-    QList<QLineEdit *> bodyBoxes() const;
 };

@@ -23,26 +23,15 @@ namespace {
 enum StripWidth { NoWidth = 44, NameWidth = 300, TypeWidth = 230, SizeWidth = 180, DistanceWidth = 120, ActionWidth = 64 };
 }
 
-QList<QPair<QString, int>> Ttarget_EDIT_Form::Headings(bool water)
-{
-    return {{QStringLiteral("序号"), NoWidth},
-            {water ? QStringLiteral("水环境保护目标名称") : QStringLiteral("大气环境保护目标名称"), NameWidth},
-            {QStringLiteral("类型代码"), TypeWidth},
-            {QStringLiteral("规模"), SizeWidth},
-            {QStringLiteral("距企业距离（米）"), DistanceWidth},
-            {QStringLiteral("操作"), ActionWidth}};
-}
-
 Ttarget_EDIT_Form::Ttarget_EDIT_Form(bool water, QWidget *parent)
     : TRowStrip(parent), m_water(water)
 {
     setObjectName(QStringLiteral("target_EDIT_Form"));
     numberLabel()->setObjectName(QStringLiteral("XH_Label"));
-    numberLabel()->setFixedWidth(NoWidth);
+    addNumberColumn(QStringLiteral("序号"), NoWidth);
     ed_target_mc = MakeLine(this, QStringLiteral("ed_target_mc"));
-    ed_target_mc->setFixedWidth(NameWidth);
+    addColumn(ed_target_mc, water ? QStringLiteral("水环境保护目标名称") : QStringLiteral("大气环境保护目标名称"), NameWidth);
     auto *type = new QWidget(this);
-    type->setFixedWidth(TypeWidth);
     auto *typeLayout = new QHBoxLayout(type);
     typeLayout->setContentsMargins(0, 0, 0, 0);
     typeLayout->setSpacing(1);
@@ -53,22 +42,21 @@ Ttarget_EDIT_Form::Ttarget_EDIT_Form(bool water, QWidget *parent)
     btn_fldm->setFocusPolicy(Qt::NoFocus);
     typeLayout->addWidget(ed_fldm);
     typeLayout->addWidget(btn_fldm);
+    addColumn(type, QStringLiteral("类型代码"), TypeWidth);
     ED_GM = MakeLine(this, QStringLiteral("ED_GM"));
-    ED_GM->setFixedWidth(SizeWidth);
+    addColumn(ED_GM, QStringLiteral("规模"), SizeWidth);
     ED_Jl = MakeLine(this, QStringLiteral("ED_Jl"), 9);
-    ED_Jl->setFixedWidth(DistanceWidth);
     AllowOnly(ED_Jl, QStringLiteral("0-9"));
-    del_btn = MakeSmallButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
-    del_btn->setFixedWidth(ActionWidth);
+    addColumn(ED_Jl, QStringLiteral("距企业距离（米）"), DistanceWidth);
+    del_btn = addRemoveColumn(QStringLiteral("操作"), ActionWidth);
 
-    QHBoxLayout *layout = StripLayout(this);
-    layout->addWidget(numberLabel());
-    layout->addWidget(ed_target_mc);
-    layout->addWidget(type);
-    layout->addWidget(ED_GM);
-    layout->addWidget(ED_Jl);
-    layout->addWidget(del_btn);
-    layout->addStretch();
+    // Only a strip with a name becomes a row; every strip checked must be complete.
+    addDataBox(ed_target_mc);
+    setBlankPasses(false);
+    require(ed_target_mc, QStringLiteral("保护目标名称不能为空！"));
+    require(ed_fldm, QStringLiteral("保护目标 类型不能为空！"));
+    require(ED_GM, QStringLiteral("保护目标 规模不能为空！"));
+    require(ED_Jl, QStringLiteral("距企业距离（米）不能为空！"));
 
     TFieldSet &f = fields();
     f.setTable(QStringLiteral("tb_dj_03_sub"));
@@ -81,7 +69,6 @@ Ttarget_EDIT_Form::Ttarget_EDIT_Form(bool water, QWidget *parent)
     f.value(QStringLiteral("JL"), [this] { return ED_Jl->text().trimmed().isEmpty() ? QStringLiteral("0") : ED_Jl->text().trimmed(); },
             [this](const QString &v) { ED_Jl->setText(v); }, TFieldBinding::Always, QStringLiteral("I"));
 
-    connect(del_btn, &QPushButton::clicked, this, [this] { emit removeRequested(this); });
     connect(btn_fldm, &QPushButton::clicked, this, [this] { emit typeRequested(this); });
     ed_fldm->installEventFilter(this);
     for (QLineEdit *box : {ed_target_mc, ED_GM, ED_Jl})
@@ -113,33 +100,6 @@ void Ttarget_EDIT_Form::setType(const QString &code, const QString &name)
 {
     m_typeCode = code;
     ed_fldm->setText(name);
-}
-
-void Ttarget_EDIT_Form::clearMarks()
-{
-    for (QLineEdit *box : {ed_target_mc, ed_fldm, ED_GM, ED_Jl})
-        ClearErrorLook(box);
-}
-
-bool Ttarget_EDIT_Form::CheckRow()
-{
-    clearMarks();
-    const QList<QPair<QLineEdit *, const char *>> boxes = {{ed_target_mc, "保护目标名称不能为空！"},
-                                                          {ed_fldm, "保护目标 类型不能为空！"},
-                                                          {ED_GM, "保护目标 规模不能为空！"},
-                                                          {ED_Jl, "距企业距离（米）不能为空！"}};
-    for (const auto &b : boxes)
-        if (b.first->text().isEmpty()) {
-            MarkError(b.first, QString::fromUtf8(b.second));
-            b.first->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    return true;
-}
-
-bool Ttarget_EDIT_Form::isEmpty() const
-{
-    return ed_target_mc->text().isEmpty();
 }
 
 void Ttarget_EDIT_Form::loadRow(const QSqlRecord &record)
@@ -176,8 +136,8 @@ Ttable_4_Form::Ttable_4_Form(QWidget *parent)
     wq->addWidget(m_water.box, 1);
     wq->addWidget(btn_add_s);
     w->addLayout(wq);
-    w->addWidget(MakeHeadings(water, Ttarget_EDIT_Form::Headings(true)));
     m_waterList = makeList(true);
+    w->addWidget(m_waterList->makeHeadings(water));
     w->addWidget(m_waterList);
     Memo_S = new QPlainTextEdit(water);
     Memo_S->setObjectName(QStringLiteral("Memo_S"));
@@ -208,8 +168,8 @@ Ttable_4_Form::Ttable_4_Form(QWidget *parent)
     aq->addWidget(m_air.box, 1);
     aq->addWidget(btn_add_q);
     a->addLayout(aq);
-    a->addWidget(MakeHeadings(air, Ttarget_EDIT_Form::Headings(false)));
     m_airList = makeList(false);
+    a->addWidget(m_airList->makeHeadings(air));
     a->addWidget(m_airList);
     Memo_Q = new QPlainTextEdit(air);
     Memo_Q->setObjectName(QStringLiteral("Memo_Q"));
@@ -234,10 +194,16 @@ Ttable_4_Form::Ttable_4_Form(QWidget *parent)
 
     connect(btn_add_s, &QPushButton::clicked, this, [this] { addTarget(true); });
     connect(btn_add_q, &QPushButton::clicked, this, [this] { addTarget(false); });
-    connect(m_water.first, &QRadioButton::clicked, this, [this] { answerTargets(true, true); });
-    connect(m_water.second, &QRadioButton::clicked, this, [this] { answerTargets(true, false); });
-    connect(m_air.first, &QRadioButton::clicked, this, [this] { answerTargets(false, true); });
-    connect(m_air.second, &QRadioButton::clicked, this, [this] { answerTargets(false, false); });
+    const auto warnOnNo = [this](TStripList *list, const QString &warning) {
+        return [this, list, warning](bool yes) {
+            if (!yes && list->count() > 0)
+                Share().ShowMessageBox(warning, QStringLiteral("提示"), QMessageBox::Warning, QMessageBox::Ok, this);
+        };
+    };
+    m_waterGate = &(new TGate(m_water, {btn_add_s}, this))->keepsContent().onClick(
+        warnOnNo(m_waterList, QStringLiteral("选择否将需要清除所有周边水环境保护目标！")));
+    m_airGate = &(new TGate(m_air, {btn_add_q}, this))->keepsContent().onClick(
+        warnOnNo(m_airList, QStringLiteral("选择否将需要清除所有周边大气环境保护目标！")));
 
     ClearRecord();
     finishSetup();
@@ -258,47 +224,26 @@ TStripList *Ttable_4_Form::makeList(bool water)
     list->setFixedColumns({{QStringLiteral("FL"), water ? QStringLiteral("S") : QStringLiteral("Q")}});
     list->setKeepNumbers(true);
     // A list is never left without a strip to type into.
-    connect(list, &TStripList::stripRemoved, this, [list] {
-        if (list->count() == 0)
-            list->addStrip();
-    });
+    list->setKeepOneStrip(true);
+    list->setCheckMessage(water ? QStringLiteral("水环境保护目标信息%1填写不完整！")
+                                : QStringLiteral("大气环境保护目标信息%1填写不完整！"));
     return list;
-}
-
-static QList<Ttarget_EDIT_Form *> targets(const TStripList *list)
-{
-    QList<Ttarget_EDIT_Form *> out;
-    for (TRowStrip *s : list->strips())
-        out << static_cast<Ttarget_EDIT_Form *>(s);
-    return out;
 }
 
 QList<Ttarget_EDIT_Form *> Ttable_4_Form::waterStrips() const
 {
-    return targets(m_waterList);
+    return m_waterList->stripsAs<Ttarget_EDIT_Form>();
 }
 
 QList<Ttarget_EDIT_Form *> Ttable_4_Form::airStrips() const
 {
-    return targets(m_airList);
-}
-
-QString Ttable_4_Form::incomplete(const QList<Ttarget_EDIT_Form *> &strips, bool water)
-{
-    for (Ttarget_EDIT_Form *s : strips)
-        if (!s->CheckRow())
-            return (water ? QStringLiteral("水环境保护目标信息") : QStringLiteral("大气环境保护目标信息"))
-                   + s->numberLabel()->text() + QStringLiteral("填写不完整！");
-    return QString();
+    return m_airList->stripsAs<Ttarget_EDIT_Form>();
 }
 
 void Ttable_4_Form::addTarget(bool water)
 {
-    QList<Ttarget_EDIT_Form *> strips = water ? waterStrips() : airStrips();
     // The air list lets its last strip stay unfinished.
-    if (!water && !strips.isEmpty())
-        strips.removeLast();
-    const QString message = incomplete(strips, water);
+    const QString message = (water ? m_waterList : m_airList)->check(water ? 0 : 1);
     if (!message.isEmpty()) {
         Share().WarnBox(message, QStringLiteral("警告"), this);
         return;
@@ -316,31 +261,21 @@ void Ttable_4_Form::pickType(Ttarget_EDIT_Form *strip)
         strip->setType(m_typePicker->GetSelCode(), m_typePicker->GetSelName());
 }
 
-void Ttable_4_Form::answerTargets(bool water, bool present)
-{
-    (water ? btn_add_s : btn_add_q)->setEnabled(present);
-    if (!present && (water ? m_waterList : m_airList)->count() > 0)
-        Share().ShowMessageBox(water ? QStringLiteral("选择否将需要清除所有周边水环境保护目标！")
-                                     : QStringLiteral("选择否将需要清除所有周边大气环境保护目标！"),
-                               QStringLiteral("提示"), QMessageBox::Warning, QMessageBox::Ok, this);
-}
-
 void Ttable_4_Form::afterClear()
 {
-    btn_add_s->setEnabled(false);
-    btn_add_q->setEnabled(false);
+    m_waterGate->apply(false);
+    m_airGate->apply(false);
 }
 
 void Ttable_4_Form::loadExtra(const QSqlRecord &record)
 {
     if (record.isEmpty())
         return; // nothing stored: both lists stay empty
-    btn_add_s->setEnabled(m_water.isFirst());
-    btn_add_q->setEnabled(m_air.isFirst());
+    m_waterGate->apply(false);
+    m_airGate->apply(false);
     for (TStripList *list : {m_waterList, m_airList}) {
         list->load(iid());
-        if (list->count() == 0)
-            list->addStrip();
+        list->ensureOneStrip();
     }
 }
 
@@ -349,20 +284,13 @@ QString Ttable_4_Form::runChecks()
     if (!m_water.chosen())
         return failChoice(m_water.buttons(), QStringLiteral("水环境保护目标不能为空！"));
     // The last strip of each list is the one being typed: it is not checked.
-    QList<Ttarget_EDIT_Form *> water = waterStrips();
-    if (!water.isEmpty())
-        water.removeLast();
-    QString message = incomplete(water, true);
-    if (!message.isEmpty())
+    if (const QString message = m_waterList->check(1); !message.isEmpty())
         return message;
     if (!m_zone.chosen())
         return failChoice(m_zone.buttons(), QStringLiteral("环境空气功能区分类必须选择！"));
     if (!m_air.chosen())
         return failChoice(m_air.buttons(), QStringLiteral("大气环境保护目标不能为空！"));
-    QList<Ttarget_EDIT_Form *> air = airStrips();
-    if (!air.isEmpty())
-        air.removeLast();
-    return incomplete(air, false);
+    return m_airList->check(1);
 }
 
 bool Ttable_4_Form::writeSubRows()

@@ -21,18 +21,10 @@ public:
     QString typeCode() const { return m_typeCode; }
     // A type chosen in the picker: its code is kept, its name shown.
     void setType(const QString &code, const QString &name);
-    // Marks and focuses the first empty box; false when one is empty.
-    bool CheckRow();
-    void clearMarks();
-    // Only a strip with a name becomes a row.
-    bool isEmpty() const override;
     void loadRow(const QSqlRecord &record) override;
 
     QLineEdit *ed_target_mc, *ed_fldm, *ED_GM, *ED_Jl;
     QPushButton *btn_fldm, *del_btn;
-
-    // Widths of the strip's columns, shared with the list headings.
-    static QList<QPair<QString, int>> Headings(bool water);
 
 signals:
     // The type box asks for the type picker.
@@ -78,8 +70,7 @@ protected:
 
 private:
     TStripList *makeList(bool water);
-    void answerTargets(bool water, bool present);
-    // The first incomplete strip among `strips` gives the message of its list.
-    static QString incomplete(const QList<Ttarget_EDIT_Form *> &strips, bool water);
+    // Each "有/是" opens its list's "添加"; "无/否" closes it and warns, keeping the strips.
+    TGate *m_waterGate, *m_airGate;
     Tsel_bhmb_Form *m_typePicker = nullptr;
 };

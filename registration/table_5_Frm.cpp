@@ -28,15 +28,6 @@ const char *const kKindNames[7] = {"环境影响评价文件批复", "建设项�
                                    "危险废物经营许可证", "危险化学品安全生产许可证", "危险化学品安全使用许可证",
                                    "工业产品生产许可证"};
 
-bool isEmptyText(const QWidget *box)
-{
-    if (auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->text().isEmpty();
-    if (auto *memo = qobject_cast<const QPlainTextEdit *>(box))
-        return memo->toPlainText().isEmpty();
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- licence strip
@@ -51,18 +42,17 @@ QString Taduit_EDIT_Form::kindName() const
     return KindName(m_kind);
 }
 
-Taduit_EDIT_Form::Taduit_EDIT_Form(int kind, int order, QWidget *parent)
-    : TRowStrip(parent), m_kind(kind), m_order(order)
+Taduit_EDIT_Form::Taduit_EDIT_Form(int kind, QWidget *parent)
+    : TRowStrip(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("aduit_EDIT_Form"));
     numberLabel()->hide(); // the kind panel carries the number
     MeMo_file = MakeMemo(this, QStringLiteral("MeMo_file"), 46);
-    MeMo_file->setFixedWidth(FileWidth);
+    addColumn(MeMo_file, QStringLiteral("文号/编号"), FileWidth);
     Memo_jg = MakeMemo(this, QStringLiteral("Memo_jg"), 46);
-    Memo_jg->setFixedWidth(AuthorityWidth);
+    addColumn(Memo_jg, QStringLiteral("审批/发证机关"), AuthorityWidth);
 
     auto *dates = new QWidget(this);
-    dates->setFixedWidth(DateWidth);
     auto *dl = new QHBoxLayout(dates);
     dl->setContentsMargins(0, 0, 0, 0);
     dl->setSpacing(3);
@@ -91,19 +81,11 @@ Taduit_EDIT_Form::Taduit_EDIT_Form(int kind, int order, QWidget *parent)
         ed_month->hide();
     }
     dl->addStretch();
-    del_btn = MakeSmallButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
-    del_btn->setFixedWidth(ActWidth);
-
-    QHBoxLayout *layout = StripLayout(this);
-    layout->addWidget(MeMo_file);
-    layout->addWidget(Memo_jg);
-    layout->addWidget(dates);
-    layout->addWidget(del_btn);
-    layout->addStretch();
+    addColumn(dates, QStringLiteral("批复时间/有效期限"), DateWidth);
+    del_btn = addRemoveColumn(QStringLiteral("操作"), ActWidth);
 
     TFieldSet &f = fields();
     f.setTable(QStringLiteral("tb_dj_04_sub_xk"));
-    f.value(QStringLiteral("FL"), [this] { return QString::number(m_kind); });
     f.value(QStringLiteral("FL_MC"), [this] { return kindName(); });
     f.memo(QStringLiteral("FILE_MC"), MeMo_file, TFieldBinding::Always);
     f.memo(QStringLiteral("AUDIT_JG"), Memo_jg, TFieldBinding::Always);
@@ -112,7 +94,34 @@ Taduit_EDIT_Form::Taduit_EDIT_Form(int kind, int order, QWidget *parent)
     f.value(QStringLiteral("E_Date"), [this] { return SqlText(endValue()); },
             [this](const QString &v) { setEndValue(v); });
 
-    connect(del_btn, &QPushButton::clicked, this, [this] { emit removeRequested(this); });
+    for (QWidget *box : {static_cast<QWidget *>(MeMo_file), static_cast<QWidget *>(Memo_jg),
+                         static_cast<QWidget *>(ed_year), static_cast<QWidget *>(ed_month),
+                         static_cast<QWidget *>(S_date), static_cast<QWidget *>(E_date)})
+        addDataBox(box);
+    setCheckMessage(QStringLiteral("获得的行政许可情况信息不能为空，或者日期前后不正确！"));
+    require(MeMo_file, QStringLiteral("文件编号不能为空！"));
+    require(Memo_jg, QStringLiteral("审批/发证机关不能为空！"));
+    // A document the enterprise need not or does not hold has no date.
+    passWhen([this] {
+        const QString file = MeMo_file->toPlainText().trimmed();
+        return file == QStringLiteral("无需申领") || file == QStringLiteral("无");
+    });
+    if (datedByMonth()) {
+        require(ed_year, QString());
+        require(ed_month, QString());
+        rule(ed_year, QString(), [this] { return ed_year->text().toInt() > 1900; });
+        rule(ed_month, QString(), [this] {
+            const int month = ed_month->text().toInt();
+            return month != 0 && month <= 12;
+        });
+    } else {
+        // An empty date is earlier than every date: a start needs an end, an end alone passes.
+        rule(S_date, QString(), [this] {
+            const QDate start = S_date->date();
+            const QDate end = E_date->date();
+            return !start.isValid() || (end.isValid() && end >= start);
+        });
+    }
 }
 
 QString Taduit_EDIT_Form::startValue() const
@@ -141,56 +150,6 @@ void Taduit_EDIT_Form::setEndValue(const QString &value)
         E_date->setDateText(value);
 }
 
-QList<QWidget *> Taduit_EDIT_Form::boxes() const
-{
-    return {MeMo_file, Memo_jg, ed_year, ed_month, S_date, E_date};
-}
-
-bool Taduit_EDIT_Form::RowHasData() const
-{
-    const QList<QWidget *> all = boxes();
-    return std::any_of(all.begin(), all.end(), [](QWidget *b) { return !isEmptyText(b); });
-}
-
-bool Taduit_EDIT_Form::CheckRow()
-{
-    for (QWidget *b : boxes())
-        ClearErrorLook(b);
-    const auto failAt = [](QWidget *box, const QString &hint) {
-        MarkError(box, hint);
-        box->setFocus(Qt::OtherFocusReason);
-        return false;
-    };
-    if (!RowHasData())
-        return true;
-    if (MeMo_file->toPlainText().isEmpty())
-        return failAt(MeMo_file, QStringLiteral("文件编号不能为空！"));
-    if (Memo_jg->toPlainText().isEmpty())
-        return failAt(Memo_jg, QStringLiteral("审批/发证机关不能为空！"));
-    // A document the enterprise need not or does not hold has no date.
-    const QString file = MeMo_file->toPlainText().trimmed();
-    if (file == QStringLiteral("无需申领") || file == QStringLiteral("无"))
-        return true;
-    if (datedByMonth()) {
-        if (ed_year->text().isEmpty())
-            return failAt(ed_year, QString());
-        if (ed_month->text().isEmpty())
-            return failAt(ed_month, QString());
-        if (ed_year->text().toInt() <= 1900)
-            return failAt(ed_year, QString());
-        const int month = ed_month->text().toInt();
-        if (month == 0 || month > 12)
-            return failAt(ed_month, QString());
-        return true;
-    }
-    // An empty date is earlier than every date: a start needs an end, an end alone passes.
-    const QDate start = S_date->date();
-    const QDate end = E_date->date();
-    if (start.isValid() && (!end.isValid() || end < start))
-        return failAt(S_date, QString());
-    return true;
-}
-
 // ---------------------------------------------------------------- accident strip
 
 TSG_EDIT_Form::TSG_EDIT_Form(QWidget *parent)
@@ -198,27 +157,19 @@ TSG_EDIT_Form::TSG_EDIT_Form(QWidget *parent)
 {
     setObjectName(QStringLiteral("SG_EDIT_Form"));
     numberLabel()->setObjectName(QStringLiteral("lable_NO"));
-    numberLabel()->setFixedWidth(AccNoWidth);
+    addNumberColumn(QStringLiteral("序号"), AccNoWidth);
     SG_Date = new TYearMonthEdit(this);
     SG_Date->setObjectName(QStringLiteral("SG_Date"));
-    SG_Date->setFixedWidth(AccDateWidth);
+    addColumn(SG_Date, QStringLiteral("发生时间"), AccDateWidth, Qt::AlignTop);
     SG_jb = MakeMemo(this, QStringLiteral("SG_jb"), 46);
-    SG_jb->setFixedWidth(AccLevelWidth);
+    addColumn(SG_jb, QStringLiteral("事故级别"), AccLevelWidth);
     sg_nr = MakeMemo(this, QStringLiteral("sg_nr"), 46);
+    addColumn(sg_nr, QStringLiteral("事故原因"), AccTextWidth);
     sg_yx = MakeMemo(this, QStringLiteral("sg_yx"), 46);
+    addColumn(sg_yx, QStringLiteral("事故环境影响"), AccTextWidth);
     sg_cf = MakeMemo(this, QStringLiteral("sg_cf"), 46);
-    for (QPlainTextEdit *m : {sg_nr, sg_yx, sg_cf})
-        m->setFixedWidth(AccTextWidth);
-    del_btn = MakeSmallButton(this, QStringLiteral("del_btn"), QStringLiteral("删除"));
-    del_btn->setFixedWidth(AccActWidth);
-
-    QHBoxLayout *layout = StripLayout(this);
-    layout->addWidget(numberLabel());
-    layout->addWidget(SG_Date, 0, Qt::AlignTop);
-    for (QWidget *w : {static_cast<QWidget *>(SG_jb), static_cast<QWidget *>(sg_nr), static_cast<QWidget *>(sg_yx),
-                       static_cast<QWidget *>(sg_cf), static_cast<QWidget *>(del_btn)})
-        layout->addWidget(w);
-    layout->addStretch();
+    addColumn(sg_cf, QStringLiteral("处罚情况"), AccTextWidth);
+    del_btn = addRemoveColumn(QStringLiteral("操作"), AccActWidth);
 
     TFieldSet &f = fields();
     f.setTable(QStringLiteral("tb_dj_04_sub_sg"));
@@ -229,42 +180,17 @@ TSG_EDIT_Form::TSG_EDIT_Form(QWidget *parent)
     f.memo(QStringLiteral("sghjyx"), sg_yx, TFieldBinding::Always);
     f.memo(QStringLiteral("sgcf"), sg_cf, TFieldBinding::Always);
 
-    connect(del_btn, &QPushButton::clicked, this, [this] { emit removeRequested(this); });
-}
-
-bool TSG_EDIT_Form::RowHasData() const
-{
-    if (!SG_Date->yearPart().trimmed().isEmpty() || !SG_Date->monthPart().trimmed().isEmpty())
-        return true;
+    addDataBox(SG_Date, [this] {
+        return !SG_Date->yearPart().trimmed().isEmpty() || !SG_Date->monthPart().trimmed().isEmpty();
+    });
     for (QPlainTextEdit *m : {SG_jb, sg_nr, sg_yx, sg_cf})
-        if (!m->toPlainText().isEmpty())
-            return true;
-    return false;
-}
-
-bool TSG_EDIT_Form::CheckRow()
-{
-    for (QWidget *b : {static_cast<QWidget *>(SG_Date), static_cast<QWidget *>(SG_jb), static_cast<QWidget *>(sg_nr),
-                       static_cast<QWidget *>(sg_yx), static_cast<QWidget *>(sg_cf)})
-        ClearErrorLook(b);
-    if (!RowHasData())
-        return true;
-    if (SG_Date->isIncomplete()) {
-        MarkError(SG_Date, QStringLiteral("事故发生日期填写不完整！"));
-        SG_Date->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    const QList<QPair<QPlainTextEdit *, QString>> memos = {{SG_jb, QStringLiteral("事故级别不能为空！")},
-                                                           {sg_nr, QString()},
-                                                           {sg_yx, QStringLiteral("事故环境影响不能为空！")},
-                                                           {sg_cf, QStringLiteral("处罚情况不能为空！")}};
-    for (const auto &m : memos)
-        if (m.first->toPlainText().isEmpty()) {
-            MarkError(m.first, m.second);
-            m.first->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    return true;
+        addDataBox(m);
+    setCheckMessage(QStringLiteral("获得的事故描述信息不能为空！"));
+    rule(SG_Date, QStringLiteral("事故发生日期填写不完整！"), [this] { return !SG_Date->isIncomplete(); });
+    require(SG_jb, QStringLiteral("事故级别不能为空！"));
+    require(sg_nr, QString());
+    require(sg_yx, QStringLiteral("事故环境影响不能为空！"));
+    require(sg_cf, QStringLiteral("处罚情况不能为空！"));
 }
 
 // ---------------------------------------------------------------- form
@@ -296,7 +222,7 @@ Ttable_5_Form::Ttable_5_Form(QWidget *parent)
     page->addStretch();
 
     bindColumns();
-    wirePairs();
+    declareGates();
     for (int i = 0; i < 4; ++i)
         OpenAttachmentsOn(btn_attach[i], this, QLatin1String(kAttachKinds[i]));
 
@@ -309,8 +235,7 @@ Ttable_5_Form::Ttable_5_Form(QWidget *parent)
         w->setEnabled(false);
 
     ClearRecord();
-    for (int kind = 1; kind <= 7; ++kind)
-        addLicence(kind);
+    m_licenceList->ensureOneStrip();
     finishSetup();
     setModified(false);
     setDesignHeight(sizeHint().height());
@@ -325,12 +250,13 @@ QWidget *Ttable_5_Form::buildLicences()
     top->addStretch();
     top->addWidget(btn_attach[0]);
     v->addLayout(top);
-    v->addWidget(MakeHeadings(box, {{QStringLiteral("序号"), KindNoWidth},
-                                     {QStringLiteral("许可文件名称"), KindNameWidth},
-                                     {QStringLiteral("文号/编号"), FileWidth},
-                                     {QStringLiteral("审批/发证机关"), AuthorityWidth},
-                                     {QStringLiteral("批复时间/有效期限"), DateWidth},
-                                     {QStringLiteral("操作"), ActWidth}}));
+    m_licenceList = new TStripList(
+        QStringLiteral("tb_dj_04_sub_xk"),
+        TStripList::GroupFactory([](QWidget *parent, int kind) { return new Taduit_EDIT_Form(kind, parent); }), this);
+    m_licenceList->setObjectName(QStringLiteral("xk_list"));
+    m_licenceList->hide(); // its strips stand in the kind panels
+    v->addWidget(m_licenceList->makeHeadings(box, 1, {{QStringLiteral("序号"), KindNoWidth},
+                                                      {QStringLiteral("许可文件名称"), KindNameWidth}}));
     for (int kind = 1; kind <= 7; ++kind) {
         auto *panel = new QWidget(box);
         panel->setObjectName(QStringLiteral("kind_panel_%1").arg(kind));
@@ -350,22 +276,15 @@ QWidget *Ttable_5_Form::buildLicences()
         nl->addWidget(name);
         nl->addWidget(add);
         nl->addStretch();
-        auto *list = new TStripList(
-            QStringLiteral("tb_dj_04_sub_xk"),
-            [this, kind](QWidget *parent) { return new Taduit_EDIT_Form(kind, ++m_licenceOrder, parent); }, panel);
-        list->setObjectName(QStringLiteral("xk_list_%1").arg(kind));
-        m_kindLists[kind - 1] = list;
+        const int group = m_licenceList->addGroup({{QStringLiteral("FL"), QString::number(kind)}}, panel);
+        m_licenceList->groupPanel(group)->setObjectName(QStringLiteral("xk_list_%1").arg(kind));
         row->addWidget(no, 0, Qt::AlignTop);
         row->addWidget(nameBox);
-        row->addWidget(list, 1);
+        row->addWidget(m_licenceList->groupPanel(group), 1);
         connect(add, &QPushButton::clicked, this, [this, kind] { addLicence(kind); });
         v->addWidget(panel);
     }
-    Memo_xk = MakeMemo(box, QStringLiteral("Memo_xk"), 60);
-    auto *memo = new QHBoxLayout;
-    memo->addWidget(new QLabel(QStringLiteral("备注"), box), 0, Qt::AlignTop);
-    memo->addWidget(Memo_xk, 1);
-    v->addLayout(memo);
+    Memo_xk = AddMemoRow(v, box, QStringLiteral("Memo_xk"), QStringLiteral("备注"), 60);
     return box;
 }
 
@@ -413,11 +332,7 @@ QWidget *Ttable_5_Form::buildDischarge()
     grid->setColumnStretch(2, 2);
     grid->setColumnStretch(3, 1);
     v->addLayout(grid);
-    memo_pf = MakeMemo(box, QStringLiteral("memo_pf"), 60);
-    auto *memo = new QHBoxLayout;
-    memo->addWidget(new QLabel(QStringLiteral("备注"), box), 0, Qt::AlignTop);
-    memo->addWidget(memo_pf, 1);
-    v->addLayout(memo);
+    memo_pf = AddMemoRow(v, box, QStringLiteral("memo_pf"), QStringLiteral("备注"), 60);
     return box;
 }
 
@@ -515,17 +430,11 @@ QWidget *Ttable_5_Form::buildAccidents()
     head->addStretch();
     head->addWidget(btn_add_sg);
     v->addLayout(head);
-    v->addWidget(MakeHeadings(box, {{QStringLiteral("序号"), AccNoWidth},
-                                     {QStringLiteral("发生时间"), AccDateWidth},
-                                     {QStringLiteral("事故级别"), AccLevelWidth},
-                                     {QStringLiteral("事故原因"), AccTextWidth},
-                                     {QStringLiteral("事故环境影响"), AccTextWidth},
-                                     {QStringLiteral("处罚情况"), AccTextWidth},
-                                     {QStringLiteral("操作"), AccActWidth}}));
     m_accidentList = new TStripList(QStringLiteral("tb_dj_04_sub_sg"),
                                     [](QWidget *parent) { return new TSG_EDIT_Form(parent); }, box);
     m_accidentList->setObjectName(QStringLiteral("sg_list"));
     m_accidentList->setKeepNumbers(true);
+    v->addWidget(m_accidentList->makeHeadings(box));
     v->addWidget(m_accidentList);
     connect(btn_add_sg, &QPushButton::clicked, this, [this] { addAccident(); });
     return box;
@@ -599,97 +508,45 @@ void Ttable_5_Form::bindColumns()
         LimitTextWidth(m, 10000, true);
 }
 
-void Ttable_5_Form::wirePairs()
+void Ttable_5_Form::declareGates()
 {
-    const auto onClick = [this](const TRadioPair &pair, void (Ttable_5_Form::*apply)(bool)) {
-        connect(pair.first, &QRadioButton::clicked, this, [this, apply] { (this->*apply)(true); });
-        connect(pair.second, &QRadioButton::clicked, this, [this, apply] { (this->*apply)(true); });
-    };
-    onClick(m_plan, &Ttable_5_Form::applyPlan);
-    onClick(m_drill, &Ttable_5_Form::applyDrill);
-    onClick(m_filed, &Ttable_5_Form::applyFiled);
-    onClick(m_disclosed, &Ttable_5_Form::applyDisclosure);
-    connect(m_accident.first, &QRadioButton::clicked, this, [this] {
-        applyAccident(true);
-        if (m_accidentList->count() == 0)
-            addAccident();
-    });
-    connect(m_accident.second, &QRadioButton::clicked, this, [this] {
-        applyAccident(true);
+    TGate *accident = new TGate(m_accident, {ed_sg_count, btn_add_sg}, this);
+    accident->onClick([this](bool yes) {
+        if (yes) {
+            if (m_accidentList->count() == 0)
+                addAccident();
+            return;
+        }
         const QList<TSG_EDIT_Form *> strips = accidents();
         if (std::any_of(strips.begin(), strips.end(), [](TSG_EDIT_Form *s) { return s->RowHasData(); }))
             Share().InfoBox(QStringLiteral("三年内环境污染事故情况，选无，则需要清除事故描述信息！"),
                             QStringLiteral("提示"), this);
     });
-}
-
-// Enables `boxes` exactly when `on`; empties them when off and asked to.
-static void openBoxes(const QList<QWidget *> &boxes, bool on, bool empty)
-{
-    for (QWidget *w : boxes) {
-        w->setEnabled(on);
-        if (on || !empty)
-            continue;
-        if (auto *line = qobject_cast<QLineEdit *>(w))
-            line->clear();
-        else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
-            memo->clear();
-    }
-}
-
-void Ttable_5_Form::applyPlan(bool empty)
-{
-    openBoxes({ed_hjyj_bzsj}, m_plan.isFirst(), empty);
-}
-
-void Ttable_5_Form::applyDrill(bool empty)
-{
-    openBoxes({ED_ylcount}, m_drill.isFirst(), empty);
-}
-
-void Ttable_5_Form::applyFiled(bool empty)
-{
-    openBoxes({ED_hjyj_badw, ED_hjyj_baCode, ed_hjyj_basj}, m_filed.isFirst(), empty);
-}
-
-void Ttable_5_Form::applyAccident(bool empty)
-{
-    openBoxes({ed_sg_count, btn_add_sg}, m_accident.isFirst(), empty);
-}
-
-void Ttable_5_Form::applyDisclosure(bool empty)
-{
-    openBoxes({xxgk_date, ED_xxgkfs, xxgk_nr, memo_xxgk}, m_disclosed.isFirst(), empty);
+    m_gates = {new TGate(m_plan, {ed_hjyj_bzsj}, this),
+               new TGate(m_drill, {ED_ylcount}, this),
+               new TGate(m_filed, {ED_hjyj_badw, ED_hjyj_baCode, ed_hjyj_basj}, this),
+               accident,
+               new TGate(m_disclosed, {xxgk_date, ED_xxgkfs, xxgk_nr, memo_xxgk}, this)};
 }
 
 QList<Taduit_EDIT_Form *> Ttable_5_Form::licences(int kind) const
 {
-    QList<Taduit_EDIT_Form *> out;
-    for (TRowStrip *s : m_kindLists[kind - 1]->strips())
-        out << static_cast<Taduit_EDIT_Form *>(s);
-    return out;
+    return m_licenceList->stripsAs<Taduit_EDIT_Form>(kind);
 }
 
 QList<Taduit_EDIT_Form *> Ttable_5_Form::licences() const
 {
-    QList<Taduit_EDIT_Form *> out;
-    for (int kind = 1; kind <= 7; ++kind)
-        out += licences(kind);
-    std::sort(out.begin(), out.end(), [](Taduit_EDIT_Form *a, Taduit_EDIT_Form *b) { return a->order() < b->order(); });
-    return out;
+    return m_licenceList->stripsAs<Taduit_EDIT_Form>();
 }
 
 Taduit_EDIT_Form *Ttable_5_Form::addLicence(int kind)
 {
-    return static_cast<Taduit_EDIT_Form *>(m_kindLists[kind - 1]->addStrip());
+    return static_cast<Taduit_EDIT_Form *>(m_licenceList->addStrip(kind));
 }
 
 QList<TSG_EDIT_Form *> Ttable_5_Form::accidents() const
 {
-    QList<TSG_EDIT_Form *> out;
-    for (TRowStrip *s : m_accidentList->strips())
-        out << static_cast<TSG_EDIT_Form *>(s);
-    return out;
+    return m_accidentList->stripsAs<TSG_EDIT_Form>();
 }
 
 TSG_EDIT_Form *Ttable_5_Form::addAccident()
@@ -700,23 +557,13 @@ TSG_EDIT_Form *Ttable_5_Form::addAccident()
 void Ttable_5_Form::loadExtra(const QSqlRecord &record)
 {
     if (!record.isEmpty()) {
-        applyPlan(false);
-        applyDrill(false);
-        applyFiled(false);
-        applyAccident(false);
-        applyDisclosure(false);
-        QSqlQuery q = DMOD->Select(QStringLiteral("select * from tb_dj_04_sub_xk where iid = ? order by XH + 0"), {iid()});
-        while (q.isActive() && q.next()) {
-            const int kind = FieldText(q.record(), QStringLiteral("FL")).trimmed().toInt();
-            if (kind >= 1 && kind <= 7)
-                addLicence(kind)->loadRow(q.record());
-        }
+        for (TGate *gate : std::as_const(m_gates))
+            gate->apply(false);
+        m_licenceList->load(iid());
         m_accidentList->load(iid());
     }
     // Every kind offers at least one strip to type into.
-    for (int kind = 1; kind <= 7; ++kind)
-        if (m_kindLists[kind - 1]->count() == 0)
-            addLicence(kind);
+    m_licenceList->ensureOneStrip();
 }
 
 QString Ttable_5_Form::checkDischarge(const Discharge &row)
@@ -739,12 +586,9 @@ QString Ttable_5_Form::checkDischarge(const Discharge &row)
 
 QString Ttable_5_Form::runChecks()
 {
-    for (Taduit_EDIT_Form *s : licences())
-        if (!s->CheckRow())
-            return QStringLiteral("获得的行政许可情况信息不能为空，或者日期前后不正确！");
-    for (TSG_EDIT_Form *s : accidents())
-        if (!s->CheckRow())
-            return QStringLiteral("获得的事故描述信息不能为空！");
+    for (TStripList *list : {m_licenceList, m_accidentList})
+        if (const QString message = list->check(); !message.isEmpty())
+            return message;
     for (const Discharge &d : std::as_const(m_discharge)) {
         const QString message = checkDischarge(d);
         if (!message.isEmpty())
@@ -798,12 +642,7 @@ QString Ttable_5_Form::runChecks()
 bool Ttable_5_Form::writeSubRows()
 {
     // Licence rows are numbered by their place in the one list across all kinds.
-    const QList<Taduit_EDIT_Form *> all = licences();
-    for (int i = 0; i < all.size(); ++i)
-        if (all.at(i)->RowHasData()
-            && !TStripList::insertRow(QStringLiteral("tb_dj_04_sub_xk"), iid(), all.at(i), i + 1))
-            return false;
-    return m_accidentList->write(iid());
+    return m_licenceList->write(iid()) && m_accidentList->write(iid());
 }
 
 TPrintData Ttable_5_Form::printData()

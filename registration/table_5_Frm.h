@@ -19,22 +19,16 @@ class Taduit_EDIT_Form : public TRowStrip
 {
     Q_OBJECT
 public:
-    Taduit_EDIT_Form(int kind, int order, QWidget *parent = nullptr);
+    Taduit_EDIT_Form(int kind, QWidget *parent = nullptr);
 
     int kind() const { return m_kind; }
     QString kindName() const;
     static QString KindName(int kind);
-    // Place in the one licence list across all kinds (creation order).
-    int order() const { return m_order; }
     bool datedByMonth() const { return m_kind <= 2; }
     QString startValue() const;
     QString endValue() const;
     void setStartValue(const QString &value);
     void setEndValue(const QString &value);
-
-    bool RowHasData() const;
-    bool CheckRow();
-    bool isEmpty() const override { return !RowHasData(); }
 
     QPlainTextEdit *MeMo_file, *Memo_jg;
     QLineEdit *ed_year, *ed_month;
@@ -42,9 +36,7 @@ public:
     QPushButton *del_btn;
 
 private:
-    QList<QWidget *> boxes() const;
     int m_kind;
-    int m_order;
 };
 
 // One environmental pollution accident.
@@ -53,10 +45,6 @@ class TSG_EDIT_Form : public TRowStrip
     Q_OBJECT
 public:
     explicit TSG_EDIT_Form(QWidget *parent = nullptr);
-
-    bool RowHasData() const;
-    bool CheckRow();
-    bool isEmpty() const override { return !RowHasData(); }
 
     TYearMonthEdit *SG_Date;
     QPlainTextEdit *SG_jb, *sg_nr, *sg_yx, *sg_cf;
@@ -120,17 +108,12 @@ private:
     QWidget *buildAccidents();
     QWidget *buildDisclosure();
     void bindColumns();
-    void wirePairs();
-
-    // Enables the boxes that depend on each answer; `empty` also empties them when off.
-    void applyPlan(bool empty);
-    void applyDrill(bool empty);
-    void applyFiled(bool empty);
-    void applyAccident(bool empty);
-    void applyDisclosure(bool empty);
+    void declareGates();
+    // The answers that open the plan, drill, filing, accident and disclosure boxes.
+    QList<TGate *> m_gates;
     QString checkDischarge(const Discharge &row);
 
-    TStripList *m_kindLists[7] = {};
+    // One list of licences shown in seven groups, group n holding kind n.
+    TStripList *m_licenceList = nullptr;
     TStripList *m_accidentList = nullptr;
-    int m_licenceOrder = 0;
 };

@@ -20,13 +20,10 @@
 
 using namespace TestSupport;
 
-class TestAttachments : public QObject
+class TestAttachments : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void storedNames();
     void folderThatCannotBeMade();
     void uploadListsCopiesAndRecords();
@@ -38,6 +35,7 @@ private slots:
     void fileTypeIcons();
 
 private:
+    void setUpCase() override;
     QString writeFile(const QString &name, const QByteArray &content);
     QStringList rows(const QString &iid);
     QStringList storedFiles() const;
@@ -46,12 +44,9 @@ private:
 
     QTemporaryDir m_xdg;
     QTemporaryDir m_files;
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
-void TestAttachments::initTestCase()
+void TestAttachments::setUpCase()
 {
     // The user's own registrations come from folders of the test's own (the system's
     // folders stay: they also hold the database of file types).
@@ -60,21 +55,6 @@ void TestAttachments::initTestCase()
         QDir().mkpath(dir + QStringLiteral("/applications"));
         qputenv(var, dir.toLocal8Bit());
     }
-}
-
-void TestAttachments::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-}
-
-void TestAttachments::cleanup()
-{
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
 }
 
 QString TestAttachments::writeFile(const QString &name, const QByteArray &content)

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -121,9 +120,8 @@ void TestDataModule::bringUpStartsTheServerThroughItsScript()
 
 void TestDataModule::settingsRow()
 {
-    ProgramFolder folder;
-    auto dmod = Connect();
-    ClearUserTables();
+    TestDatabase db;
+    TDMOD *dmod = &db.dmod();
 
     dmod->WorkRegionName = QStringLiteral("kept");
     dmod->LoadSettings();
@@ -136,9 +134,8 @@ void TestDataModule::settingsRow()
     QVERIFY(dmod->SaveRegion(QStringLiteral("320100"), QStringLiteral("南京市")));
     QVERIFY(dmod->Exec(QStringLiteral("insert into initialization(tjnd) values ('2000')")));
     QVERIFY(dmod->SaveRegion(QStringLiteral("110000"), QStringLiteral("北京'市\\")));
-    QSqlQuery q = dmod->Select(QStringLiteral("select count(*) from initialization where xzqh = '110000'"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 2); // every row follows the work region
+    // Every row follows the work region.
+    QCOMPARE(Number(QStringLiteral("select count(*) from initialization where xzqh = '110000'")), 2);
 
     dmod->WorkYear.clear();
     dmod->Exec(QStringLiteral("delete from initialization where tjnd = '2000'"));
@@ -170,9 +167,8 @@ void TestDataModule::statusString()
     QFETCH(QString, character);
     QFETCH(int, position);
     QFETCH(QString, result);
-    ProgramFolder folder;
-    auto dmod = Connect();
-    ClearUserTables();
+    TestDatabase db;
+    TDMOD *dmod = &db.dmod();
     const QString iid = QStringLiteral("13132507812475");
     QVERIFY(dmod->Exec(QStringLiteral("insert into tb_dj_00(iid, reg_status) values (?, ?)"), {iid, stored}));
     QVERIFY(dmod->Exec(QStringLiteral("insert into tb_dj_00(iid, reg_status) values ('other', '0000000')")));
@@ -181,28 +177,21 @@ void TestDataModule::statusString()
         QVERIFY(dmod->SetRegistrationStatus(iid, character, position));
     else
         QVERIFY(dmod->MarkRegistrationTable(iid, position));
-    QSqlQuery q = dmod->Select(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {iid});
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), result);
+    QCOMPARE(Stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {iid}), result);
     if (operation == QLatin1String("mark"))
         QCOMPARE(dmod->CurrentRegStatus.at(position - 1), QLatin1Char('1'));
-    q = dmod->Select(QStringLiteral("select reg_status from tb_dj_00 where iid = 'other'"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("0000000"));
+    QCOMPARE(Stored(QStringLiteral("select reg_status from tb_dj_00 where iid = 'other'")), QStringLiteral("0000000"));
 }
 
 void TestDataModule::markWithoutStoredRowChangesOnlyTheWorkingCopy()
 {
-    ProgramFolder folder;
-    auto dmod = Connect();
-    ClearUserTables();
+    TestDatabase db;
+    TDMOD *dmod = &db.dmod();
     dmod->CurrentRegStatus = QStringLiteral("0000000");
     QVERIFY(dmod->MarkRegistrationTable(QString(), 4));
     QCOMPARE(dmod->CurrentRegStatus, QStringLiteral("0001000"));
     QVERIFY(dmod->SetRegistrationStatus(QStringLiteral("missing"), QStringLiteral("1"), 2));
-    QSqlQuery q = dmod->Select(QStringLiteral("select count(*) from tb_dj_00"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_00")), 0);
 }
 
 QTEST_MAIN(TestDataModule)

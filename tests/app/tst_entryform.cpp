@@ -35,7 +35,7 @@ public:
         fields().text(QStringLiteral("TargetMC"), name);
         fields().number(QStringLiteral("JL"), distance);
     }
-    QString check() override
+    QString CheckRow() override
     {
         return name->text().trimmed().isEmpty() ? QStringLiteral("目标名称不能为空！") : QString();
     }
@@ -126,12 +126,10 @@ protected:
     void print(const QString &path) override { printed << path; }
 };
 
-class TestEntryForm : public QObject
+class TestEntryForm : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void saveAndLoadRoundTrip();
     void failingCheckMarksTheControlAndWritesNothing();
     void failedWriteKeepsEveryOldRow();
@@ -144,26 +142,8 @@ private slots:
     void emptyNumberTextStoresZero();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
+    void setUp() override { DMOD->CurrentRegStatus = QStringLiteral("0000000"); }
 };
-
-void TestEntryForm::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_dmod->CurrentRegStatus = QStringLiteral("0000000");
-}
-
-void TestEntryForm::cleanup()
-{
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 // Types text as a person would, one key event per character (Chinese included).
 static void typeText(QWidget *w, const QString &text)
@@ -172,12 +152,6 @@ static void typeText(QWidget *w, const QString &text)
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
     }
-}
-
-static QString stored(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = DMOD->Select(sql, values);
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
 
 void TestEntryForm::saveAndLoadRoundTrip()
@@ -201,17 +175,17 @@ void TestEntryForm::saveAndLoadRoundTrip()
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
     QVERIFY(!form.iid().isEmpty());
     QVERIFY(!form.Modified());
-    QCOMPARE(stored(QStringLiteral("select qymc from tb_dj_00 where iid=?"), {form.iid()}), tricky);
-    QCOMPARE(stored(QStringLiteral("select reg_status from tb_dj_00 where iid=?"), {form.iid()}),
+    QCOMPARE(Stored(QStringLiteral("select qymc from tb_dj_00 where iid=?"), {form.iid()}), tricky);
+    QCOMPARE(Stored(QStringLiteral("select reg_status from tb_dj_00 where iid=?"), {form.iid()}),
              QStringLiteral("1000000"));
-    QCOMPARE(stored(QStringLiteral("select group_concat(concat(XH,':',FL,':',TargetMC,':',ifnull(JL,'-')) order by XH) "
+    QCOMPARE(Stored(QStringLiteral("select group_concat(concat(XH,':',FL,':',TargetMC,':',ifnull(JL,'-')) order by XH) "
                                    "from tb_dj_03_sub where iid=?"), {form.iid()}),
              QStringLiteral("1:S:长江'\\:12,2:S:太湖:-"));
 
     // Saving again replaces the rows instead of adding to them.
     QVERIFY(form.SaveRecord(false));
-    QCOMPARE(stored(QStringLiteral("select count(*) from tb_dj_00")), QStringLiteral("1"));
-    QCOMPARE(stored(QStringLiteral("select count(*) from tb_dj_03_sub")), QStringLiteral("2"));
+    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_00")), QStringLiteral("1"));
+    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_03_sub")), QStringLiteral("2"));
 
     TestForm other;
     other.LoadRecord(form.iid());
@@ -244,7 +218,7 @@ void TestEntryForm::failingCheckMarksTheControlAndWritesNothing()
     QCOMPARE(m_messages->boxes.last().caption, QStringLiteral("提示"));
     QVERIFY(form.name->property("errorLook").toBool());
     QCOMPARE(form.name->toolTip(), QStringLiteral("企业名称不能为空！"));
-    QCOMPARE(stored(QStringLiteral("select count(*) from tb_dj_00")), QStringLiteral("0"));
+    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_00")), QStringLiteral("0"));
 
     // A strip's own check, then the normal look comes back once the form passes.
     form.name->setText(QStringLiteral("甲"));
@@ -267,13 +241,13 @@ void TestEntryForm::failedWriteKeepsEveryOldRow()
     QVERIFY(!form.SaveRecord(false));
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息失败！")});
     QVERIFY(form.Modified());
-    QCOMPARE(stored(QStringLiteral("select qymc from tb_dj_00")), QStringLiteral("旧名称"));
-    QCOMPARE(stored(QStringLiteral("select group_concat(TargetMC) from tb_dj_03_sub")), QStringLiteral("旧目标"));
+    QCOMPARE(Stored(QStringLiteral("select qymc from tb_dj_00")), QStringLiteral("旧名称"));
+    QCOMPARE(Stored(QStringLiteral("select group_concat(TargetMC) from tb_dj_03_sub")), QStringLiteral("旧目标"));
 
     m_messages->clear();
     QVERIFY(!form.SaveRecord(true));
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存数据失败！")});
-    QCOMPARE(stored(QStringLiteral("select qymc from tb_dj_00")), QStringLiteral("旧名称"));
+    QCOMPARE(Stored(QStringLiteral("select qymc from tb_dj_00")), QStringLiteral("旧名称"));
 }
 
 void TestEntryForm::draftSaveMarksItsPosition()
@@ -282,7 +256,7 @@ void TestEntryForm::draftSaveMarksItsPosition()
     QVERIFY(form.SaveRecord(true)); // no checks for a draft
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存草稿成功！")});
     QCOMPARE(m_messages->boxes.last().icon, QMessageBox::Warning);
-    QCOMPARE(stored(QStringLiteral("select reg_status from tb_dj_00 where iid=?"), {form.iid()}),
+    QCOMPARE(Stored(QStringLiteral("select reg_status from tb_dj_00 where iid=?"), {form.iid()}),
              QStringLiteral("2000000"));
 }
 
@@ -389,7 +363,7 @@ void TestEntryForm::printGuard()
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("打印模板不存在，请备份数据后重新安装系统")});
     QCOMPARE(m_messages->boxes.last().caption, QStringLiteral("警告"));
 
-    QFile tpl(m_folder->path() + QStringLiteral("res/test_form.html"));
+    QFile tpl(folder().path() + QStringLiteral("res/test_form.html"));
     QVERIFY(tpl.open(QIODevice::WriteOnly));
     tpl.write("<html></html>");
     tpl.close();
@@ -403,7 +377,7 @@ void TestEntryForm::emptyNumberTextStoresZero()
 {
     QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_03_sub(iid, XH, JL) values ('n', ?, ?)"),
                        {QStringLiteral(""), QStringLiteral("")}));
-    QCOMPARE(stored(QStringLiteral("select concat(XH, '/', JL) from tb_dj_03_sub where iid='n'")), QStringLiteral("0/0"));
+    QCOMPARE(Stored(QStringLiteral("select concat(XH, '/', JL) from tb_dj_03_sub where iid='n'")), QStringLiteral("0/0"));
 }
 
 QTEST_MAIN(TestEntryForm)

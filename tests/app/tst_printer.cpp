@@ -51,10 +51,8 @@ void TestPrinter::rendersFieldsSectionsMarksAndVariables()
 
 void TestPrinter::dataSetsComeFromBoundQueries()
 {
-    ProgramFolder folder;
-    auto dmod = Connect();
-    ClearUserTables();
-    QVERIFY(dmod->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, djlx) values ('p1', 'O''Neil化工', '1')")));
+    TestDatabase db;
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, djlx) values ('p1', 'O''Neil化工', '1')")));
     const TDataSet set = TDataSet::FromQuery(
         QStringLiteral("select qymc, case when djlx='1' then true else false end as djlx_2 from TB_DJ_00 where iid = ?"),
         {QStringLiteral("p1")});

@@ -6,12 +6,11 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QtTest>
 
 using namespace TestSupport;
 
-class TestRegistrationCli : public QObject
+class TestRegistrationCli : public DatabaseTest
 {
     Q_OBJECT
 private slots:
@@ -45,17 +44,8 @@ TestRegistrationCli::Run TestRegistrationCli::run(const QString &home, const QSt
     return r;
 }
 
-static int registrations(const QString &iid)
-{
-    QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from tb_dj_00 where iid=?"), {iid});
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
 void TestRegistrationCli::exportAndImportWithoutAWindow()
 {
-    ProgramFolder folder;
-    auto dmod = Connect();
-    ClearUserTables();
     const QString iid = QStringLiteral("0612153045321");
     QString error;
     QVERIFY2(RegistrationFixture::Store(RegistrationFixture::Rows(iid, RegistrationFixture::Size()), &error),
@@ -63,7 +53,7 @@ void TestRegistrationCli::exportAndImportWithoutAWindow()
     const auto before = RegistrationFixture::Snapshot(iid, true);
     QTemporaryDir out;
 
-    Run r = run(folder.path(), {QStringLiteral("export-registration"), QStringLiteral("--folder"), out.path(), iid});
+    Run r = run(folder().path(), {QStringLiteral("export-registration"), QStringLiteral("--folder"), out.path(), iid});
     QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
     const QString zip = out.filePath(QStringLiteral("Tessaron_[镕喆堃化工有限&'公司'ABCD].ZIP"));
     QCOMPARE(r.out, QStringLiteral("行政区划检查通过...OK!\n检查导出数据目录存在...OK!\n准备数据备份目录...OK!\n"
@@ -72,7 +62,7 @@ void TestRegistrationCli::exportAndImportWithoutAWindow()
     QVERIFY(QFileInfo(zip).isFile());
 
     ClearUserTables();
-    r = run(folder.path(), {QStringLiteral("import-registration"), zip});
+    r = run(folder().path(), {QStringLiteral("import-registration"), zip});
     QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
     QVERIFY(r.out.startsWith(zip + QStringLiteral("\n加载数据文件...OK!\n")));
     QVERIFY(r.out.endsWith(QStringLiteral("导入数据完成...OK\n")));
@@ -80,13 +70,13 @@ void TestRegistrationCli::exportAndImportWithoutAWindow()
     QCOMPARE(RegistrationFixture::Snapshot(iid), before);
 
     // Again: the registration exists now, and only --overwrite replaces it.
-    r = run(folder.path(), {QStringLiteral("import-registration"), zip});
+    r = run(folder().path(), {QStringLiteral("import-registration"), zip});
     QCOMPARE(r.code, 3);
     QVERIFY(r.out.contains(QStringLiteral("已经存在，继续导入将会覆盖！")));
     QVERIFY(r.out.endsWith(QStringLiteral("完成放弃本次导入！\n")));
-    r = run(folder.path(), {QStringLiteral("import-registration"), QStringLiteral("--overwrite"), zip});
+    r = run(folder().path(), {QStringLiteral("import-registration"), QStringLiteral("--overwrite"), zip});
     QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
-    QCOMPARE(registrations(iid), 1);
+    QCOMPARE(RowCount(QStringLiteral("tb_dj_00"), iid), 1);
     QCOMPARE(RegistrationFixture::Snapshot(iid), before);
 
     // No attachment folder can be made (a file stands in its place): the message
@@ -96,35 +86,32 @@ void TestRegistrationCli::exportAndImportWithoutAWindow()
     QFile blocker(AttachDirPath());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    r = run(folder.path(), {QStringLiteral("import-registration"), zip});
+    r = run(folder().path(), {QStringLiteral("import-registration"), zip});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err, QStringLiteral("附件目录出错，目录不存在！\n导入数据失败！\n"));
-    QCOMPARE(registrations(iid), 0);
+    QCOMPARE(RowCount(QStringLiteral("tb_dj_00"), iid), 0);
 }
 
 void TestRegistrationCli::failuresEndNonZeroWithTheirLinesOnStderr()
 {
-    ProgramFolder folder;
-    auto dmod = Connect();
-    ClearUserTables();
     QTemporaryDir out;
 
-    Run r = run(folder.path(), {QStringLiteral("export-registration"), QStringLiteral("--folder"), out.path(),
+    Run r = run(folder().path(), {QStringLiteral("export-registration"), QStringLiteral("--folder"), out.path(),
                                 QStringLiteral("404")});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err, QStringLiteral("登记数据[404]不存在...Faild!\n"));
 
-    r = run(folder.path(), {QStringLiteral("import-registration"), out.filePath(QStringLiteral("none.zip"))});
+    r = run(folder().path(), {QStringLiteral("import-registration"), out.filePath(QStringLiteral("none.zip"))});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err, QStringLiteral("加载数据文件...Faild!\n"));
 
-    r = run(folder.path(), {QStringLiteral("export-registration"), QStringLiteral("404")});
+    r = run(folder().path(), {QStringLiteral("export-registration"), QStringLiteral("404")});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.startsWith(QStringLiteral("缺少 --folder 目录\n用法:")));
 
     // A configuration that points nowhere: the connection failure is told on stderr.
-    folder.writeConfig(QStringLiteral("[System]\nDBHostPort=port\n"));
-    r = run(folder.path(), {QStringLiteral("import-registration"), out.filePath(QStringLiteral("none.zip"))});
+    folder().writeConfig(QStringLiteral("[System]\nDBHostPort=port\n"));
+    r = run(folder().path(), {QStringLiteral("import-registration"), out.filePath(QStringLiteral("none.zip"))});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(QStringLiteral("“port”")));
 }

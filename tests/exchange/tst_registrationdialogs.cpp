@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -19,20 +18,18 @@ using namespace TestSupport;
 static const char kName[] = "镕喆堃化工<有限>&'公司'\"A/B:C\\D\"";
 static const char kPackage[] = "Tessaron_[镕喆堃化工有限&'公司'ABCD]";
 
-class TestRegistrationDialogs : public QObject
+class TestRegistrationDialogs : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void init();
     void exportFromTheRegionTree();
     void countyWorkRegionListsItsRegistrationsAtOnce();
     void importShowsTheHeaderAndAsksBeforeOverwriting();
     void aPackageThatCannotBeReadKeepsImportDisabled();
 
 private:
+    void setUp() override;
     QString exportedPackage();
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
     const QString m_iid = QStringLiteral("0612153045888");
 };
 
@@ -58,12 +55,8 @@ static QTreeWidgetItem *child(QTreeWidgetItem *node, const QString &label)
     return nullptr;
 }
 
-void TestRegistrationDialogs::init()
+void TestRegistrationDialogs::setUp()
 {
-    m_dmod.reset();
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
     DMOD->WorkYear = QStringLiteral("2014");
     QString error;
     QVERIFY2(RegistrationFixture::Store(RegistrationFixture::Rows(m_iid, RegistrationFixture::Size()), &error),
@@ -74,7 +67,6 @@ void TestRegistrationDialogs::exportFromTheRegionTree()
 {
     DMOD->WorkRegionCode = QStringLiteral("110000");
     QTemporaryDir out;
-    MessageRecorder boxes;
     TDJ_ExportDate_Form dialog;
     dialog.show();
     auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("query_Tree"));
@@ -102,7 +94,7 @@ void TestRegistrationDialogs::exportFromTheRegionTree()
 
     dialog.findChild<QLineEdit *>(QStringLiteral("E_Exp_path"))->setText(out.path());
     exportAct->trigger();
-    QCOMPARE(boxes.last(), QStringLiteral("数据文件 (  %1.zip  ) 导出成功！").arg(QString::fromUtf8(kPackage)));
+    QCOMPARE(m_messages->last(), QStringLiteral("数据文件 (  %1.zip  ) 导出成功！").arg(QString::fromUtf8(kPackage)));
     QCOMPARE(lines(&dialog).last(), QStringLiteral("导出企业数据%1.ZIP").arg(QString::fromUtf8(kPackage)));
     QCOMPARE(dialog.findChild<QProgressBar *>(QStringLiteral("ProgressStatus"))->value(), 100);
     QVERIFY(QFileInfo::exists(out.filePath(QString::fromUtf8(kPackage) + QStringLiteral(".ZIP"))));
@@ -162,20 +154,16 @@ void TestRegistrationDialogs::importShowsTheHeaderAndAsksBeforeOverwriting()
     QCOMPARE(text(&dialog, "E_Date"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY(impAct->isEnabled());
 
-    {
-        MessageRecorder boxes;
-        impAct->trigger();
-        QCOMPARE(boxes.texts(), QStringList({"请确认是否需要导入？"}));
-        QCOMPARE(lines(&dialog).first(), QStringLiteral("加载数据文件...OK!"));
-        QCOMPARE(lines(&dialog).last(), QStringLiteral("导入数据完成...OK"));
-        QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from tb_dj_05_cp where iid=?"), {m_iid});
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 4);
-    }
+    m_messages->clear();
+    impAct->trigger();
+    QCOMPARE(m_messages->texts(), QStringList({"请确认是否需要导入？"}));
+    QCOMPARE(lines(&dialog).first(), QStringLiteral("加载数据文件...OK!"));
+    QCOMPARE(lines(&dialog).last(), QStringLiteral("导入数据完成...OK"));
+    QCOMPARE(RowCount(QStringLiteral("tb_dj_05_cp"), m_iid), 4);
 
     // Again: the overwrite question, asked while the dialog cannot be closed; Cancel keeps everything.
     bool runningWhenAsked = false;
-    TShare::SetResponder([&](const TShare::Box &box) {
+    m_messages->respond = [&](const TShare::Box &box) {
         if (box.text == QStringLiteral("本地数据库中已经有该企业数据，是否覆盖！")) {
             dialog.reject();
             runningWhenAsked = dialog.IsRunning() && !closeAct->isEnabled() && !impAct->isEnabled()
@@ -183,10 +171,10 @@ void TestRegistrationDialogs::importShowsTheHeaderAndAsksBeforeOverwriting()
             return QMessageBox::Cancel;
         }
         return QMessageBox::Yes;
-    });
+    };
     dialog.show();
     impAct->trigger();
-    TShare::SetResponder({});
+    m_messages->respond = {};
     QVERIFY(runningWhenAsked);
     QVERIFY(dialog.isVisible());
     QCOMPARE(lines(&dialog).last(), QStringLiteral("完成放弃本次导入！"));

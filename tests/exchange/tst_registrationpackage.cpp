@@ -99,12 +99,6 @@ QString fromGbk(const QByteArray &bytes)
     return d.decode(bytes);
 }
 
-int count(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = DMOD->Select(sql, values);
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
 // The column values of the package's row elements written in the XML.
 QString element(const QString &name, const QString &value)
 {
@@ -129,11 +123,10 @@ QString header(const QString &iid, const QString &org = QStringLiteral("ORG-1"),
 
 } // namespace
 
-class TestRegistrationPackage : public QObject
+class TestRegistrationPackage : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void init();
     void roundTripThroughAZipOnDisk();
     void documentLayout();
     void exportChecksAndReplacesAnOldPackageWhole();
@@ -150,20 +143,10 @@ private:
     TRegistrationPackage::ImportResult importPackage(const QString &zip, bool overwrite, Lines *lines,
                                                      QString *id = nullptr);
     void storeFixture(const QString &iid, const QString &org = QStringLiteral("12345678-9"));
+    void setUp() override { m_outDir = std::make_unique<QTemporaryDir>(); }
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
     std::unique_ptr<QTemporaryDir> m_outDir;
 };
-
-void TestRegistrationPackage::init()
-{
-    m_dmod.reset();
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_outDir = std::make_unique<QTemporaryDir>();
-}
 
 void TestRegistrationPackage::storeFixture(const QString &iid, const QString &org)
 {
@@ -388,10 +371,10 @@ void TestRegistrationPackage::packageOfAnotherEnterpriseGetsANewId()
     QCOMPARE(importPackage(zip, false, &lines, &newId), TRegistrationPackage::ImportResult::Imported);
     QVERIFY(newId != iid && !newId.isEmpty());
     QCOMPARE(Fixture::Snapshot(iid), local);
-    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_00 where iid=? and zzjgdm='12345678-9'"), {newId}), 1);
-    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_05_cp where iid=?"), {newId}),
-             count(QStringLiteral("select count(*) from tb_dj_05_cp where iid=?"), {iid}));
-    QCOMPARE(count(QStringLiteral("select count(*) from tb_attachment where iid=?"), {newId}), 2);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_00 where iid=? and zzjgdm='12345678-9'"), {newId}), 1);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_05_cp where iid=?"), {newId}),
+             Number(QStringLiteral("select count(*) from tb_dj_05_cp where iid=?"), {iid}));
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_attachment where iid=?"), {newId}), 2);
 }
 
 void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact_data()
@@ -495,13 +478,13 @@ void TestRegistrationPackage::refusedPackages()
     QVERIFY(p.Header().exchUuid.isEmpty() && p.Header().registUnitCode.isEmpty());
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/solvanter-evil.txt")));
     QVERIFY(!QFileInfo::exists(TRegistrationPackage::WorkFolder() + QStringLiteral("/evil.txt")));
-    QVERIFY(!QFileInfo::exists(m_folder->path() + QStringLiteral("evil.txt")));
+    QVERIFY(!QFileInfo::exists(folder().path() + QStringLiteral("evil.txt")));
 
     // Nothing can be imported from it.
     lines.texts.clear();
     QCOMPARE(p.Import([](const QString &) { return true; }), TRegistrationPackage::ImportResult::Failed);
     QCOMPARE(lines.texts.first(), QStringLiteral("加载数据文件...Faild!"));
-    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_00")), 0);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_00")), 0);
 }
 
 void TestRegistrationPackage::readingIsLenientWhereTheFormatAllows()
@@ -537,17 +520,15 @@ void TestRegistrationPackage::readingIsLenientWhereTheFormatAllows()
     QVERIFY(lines.texts.contains(QStringLiteral("导入[附件:说明.pdf]完成！")));
     QCOMPARE(lines.last(), QStringLiteral("导入数据完成...OK"));
 
-    QSqlQuery q = DMOD->Select(QStringLiteral("select qymc from tb_dj_00 where iid='P1'"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("企业 'a' \\b"));
-    q = DMOD->Select(QStringLiteral("select iid, fsqx is null, fsl from tb_dj_05_fs order by xh"));
+    QCOMPARE(Stored(QStringLiteral("select qymc from tb_dj_00 where iid='P1'")), QStringLiteral("企业 'a' \\b"));
+    QSqlQuery q = DMOD->Select(QStringLiteral("select iid, fsqx is null, fsl from tb_dj_05_fs order by xh"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("P1"));
     QCOMPARE(q.value(2).toDouble(), 0.5);
     QVERIFY(q.next());
     QCOMPARE(q.value(1).toInt(), 0); // an empty element gives '' for a text column
     QCOMPARE(q.value(2).toDouble(), 0.001);
-    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_05 where iid='P1'")), 1);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_05 where iid='P1'")), 1);
     QCOMPARE(Fixture::AttachedFiles().value(QStringLiteral("nE1.pdf")), QByteArray("pdf"));
 }
 

@@ -14,15 +14,18 @@
 
 using namespace TestSupport;
 
-class TestChemSearch : public QObject
+class TestChemSearch : public DatabaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
+public:
+    TestChemSearch() : DatabaseTest(Span::WholeCase) {}
+
+private:
+    // Rows some tests add to the catalogue go before and after the case.
+    void setUpCase() override;
+    void tearDownCase() override { setUpCase(); }
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void words_data();
     void words();
     void casLike_data();
@@ -64,17 +67,9 @@ static bool coloured(Tsel_hxwz_Form &d, int row)
     return grid(d)->item(row, 1)->background().color() == QColor(181, 217, 238);
 }
 
-void TestChemSearch::initTestCase()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    DMOD->Exec(QStringLiteral("delete from d_xhwz where cas like 'TEST-%'"));
-}
-
-void TestChemSearch::cleanupTestCase()
+void TestChemSearch::setUpCase()
 {
     DMOD->Exec(QStringLiteral("delete from d_xhwz where cas like 'TEST-%'"));
-    m_dmod.reset();
 }
 
 void TestChemSearch::words_data()
@@ -221,26 +216,24 @@ void TestChemSearch::quotesAreMatchedAsTyped()
     QVERIFY(DMOD->Exec(QStringLiteral("insert into d_xhwz (cas, cname, oname, fenlei) values "
                                       "('TEST-Q1', ?, '', '0000000')"),
                        {QStringLiteral("4,4'-测试引号物")}));
-    MessageRecorder rec;
     Tsel_hxwz_Form d;
     search(d, QStringLiteral("4'-测试"));
     QCOMPARE(cells(d, 0), QStringList{QStringLiteral("TEST-Q1")});
     search(d, QStringLiteral("\"4,4'-测试引号物\""));
     QCOMPARE(cells(d, 0), QStringList{QStringLiteral("TEST-Q1")});
     QVERIFY(coloured(d, 0));
-    QVERIFY(rec.boxes.isEmpty());
+    QVERIFY(m_messages->boxes.isEmpty());
 }
 
 void TestChemSearch::emptyOrBlankKeyDoesNothing()
 {
-    MessageRecorder rec;
     Tsel_hxwz_Form d;
     for (const QString &key : {QString(), QStringLiteral("   ")}) {
         search(d, key);
         QVERIFY(!d.InResultLayout());
         QCOMPARE(grid(d)->rowCount(), 0);
     }
-    QVERIFY(rec.boxes.isEmpty());
+    QVERIFY(m_messages->boxes.isEmpty());
 }
 
 void TestChemSearch::choosingAndLeaving()
@@ -307,14 +300,13 @@ void TestChemSearch::detailsWindow()
 
 void TestChemSearch::databaseErrorIsShown()
 {
-    MessageRecorder rec;
     Tsel_hxwz_Form d;
     search(d, QStringLiteral("硫酸"));
     QVERIFY(DMOD->Exec(QStringLiteral("alter table d_xhwz rename to d_xhwz_away")));
     search(d, QStringLiteral("硫酸"));
     QVERIFY(DMOD->Exec(QStringLiteral("alter table d_xhwz_away rename to d_xhwz")));
-    QCOMPARE(rec.boxes.size(), 1);
-    QCOMPARE(rec.boxes.first().caption, QStringLiteral("错误"));
+    QCOMPARE(m_messages->boxes.size(), 1);
+    QCOMPARE(m_messages->boxes.first().caption, QStringLiteral("错误"));
     QCOMPARE(grid(d)->rowCount(), 0);
 }
 

@@ -10,15 +10,13 @@
 
 using namespace TestSupport;
 
-class TestListPickers : public QObject
+class TestListPickers : public DatabaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
+public:
+    TestListPickers() : DatabaseTest(Span::WholeCase) {}
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase() { ClearUserTables(); m_dmod.reset(); }
     void parksOfOneProvince();
     void protectionTargetsOfEachList();
     void hazardClassesByKind();
@@ -38,13 +36,6 @@ static QStringList column(QTableWidget *grid, int c)
     for (int r = 0; r < grid->rowCount(); ++r)
         out << grid->item(r, c)->text();
     return out;
-}
-
-void TestListPickers::initTestCase()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
 }
 
 void TestListPickers::parksOfOneProvince()

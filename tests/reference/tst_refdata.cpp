@@ -9,19 +9,13 @@
 
 using namespace TestSupport;
 
-class TestRefData : public QObject
+class TestRefData : public DatabaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
+public:
+    TestRefData() : DatabaseTest(Span::WholeCase) {}
 
 private slots:
-    void initTestCase()
-    {
-        m_folder = std::make_unique<ProgramFolder>();
-        m_dmod = Connect();
-    }
-    void cleanupTestCase() { m_dmod.reset(); }
     void orphans_data();
     void orphans();
     void industryClassification();

@@ -13,16 +13,20 @@
 using namespace TestSupport;
 using namespace ReferenceLoader;
 
-class TestRefLoader : public QObject
+class TestRefLoader : public DatabaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
+public:
+    TestRefLoader() : DatabaseTest(Span::WholeCase) {}
+
+private:
     QTemporaryDir m_dir;
 
+    // The shipped rows of the tables this case replaces are kept and put back.
+    void setUpCase() override;
+    void tearDownCase() override;
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void parse_data();
     void parse();
     void brokenCsvNamesTheLine_data();
@@ -58,25 +62,21 @@ static QString writeFile(const QTemporaryDir &dir, const QString &name, const QB
     return path;
 }
 
-void TestRefLoader::initTestCase()
+void TestRefLoader::setUpCase()
 {
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    // Keep the shipped rows of the tables this test replaces, to put them back afterwards.
     for (const char *t : {"d_qygm", "d_xhwz"}) {
         DMOD->Exec(QStringLiteral("drop table if exists keep_%1").arg(QLatin1String(t)));
         QVERIFY(DMOD->Exec(QStringLiteral("create table keep_%1 as select * from %1").arg(QLatin1String(t))));
     }
 }
 
-void TestRefLoader::cleanupTestCase()
+void TestRefLoader::tearDownCase()
 {
     for (const char *t : {"d_qygm", "d_xhwz"}) {
         DMOD->Exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         DMOD->Exec(QStringLiteral("insert into %1 select * from keep_%1").arg(QLatin1String(t)));
         DMOD->Exec(QStringLiteral("drop table keep_%1").arg(QLatin1String(t)));
     }
-    m_dmod.reset();
 }
 
 void TestRefLoader::parse_data()
@@ -214,7 +214,7 @@ void TestRefLoader::commandLine()
     auto run = [&](const QStringList &args, QString *out, QString *err) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SOLVANTER_HOME"), m_folder->path());
+        env.insert(QStringLiteral("SOLVANTER_HOME"), folder().path());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(SOLVANTER_EXE), QStringList{QStringLiteral("load-reference")} + args);
         p.waitForFinished(60000);

@@ -13,12 +13,10 @@
 
 using namespace TestSupport;
 
-class TestRegions : public QObject
+class TestRegions : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void chainedLists();
     void chainedListsWithPlaceholder();
     void regionTree_data();
@@ -28,27 +26,7 @@ private slots:
     void workRegionDialogPreselects_data();
     void workRegionDialogPreselects();
     void workYearDialog();
-
-private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
-
-void TestRegions::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-}
-
-void TestRegions::cleanup()
-{
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 static QStringList items(const QComboBox *box)
 {
@@ -143,9 +121,9 @@ void TestRegions::regionTree()
     QFETCH(QString, rootLabel);
     QFETCH(int, children);
     QFETCH(QString, firstChild);
-    m_folder->writeConfig(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\ncodeOrName=%2\n")
-                              .arg(DatabasePort())
-                              .arg(codeOrName));
+    folder().writeConfig(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\ncodeOrName=%2\n")
+                             .arg(DatabasePort())
+                             .arg(codeOrName));
     QTreeWidget tree;
     QCOMPARE(BuildRegionTree(&tree, code), children >= 0);
     if (children < 0) {

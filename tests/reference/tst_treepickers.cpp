@@ -13,15 +13,16 @@
 
 using namespace TestSupport;
 
-class TestTreePickers : public QObject
+class TestTreePickers : public DatabaseTest
 {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
+public:
+    TestTreePickers() : DatabaseTest(Span::WholeCase) {}
+
+private:
+    void tearDownCase() override;
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void industryLocatesAFourDigitClass();
     void unusableStoredCodesLeaveTheTreeAlone_data();
     void unusableStoredCodesLeaveTheTreeAlone();
@@ -58,21 +59,13 @@ static int expandedCount(QTreeWidget *tree)
     return n;
 }
 
-void TestTreePickers::initTestCase()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-}
-
-void TestTreePickers::cleanupTestCase()
+void TestTreePickers::tearDownCase()
 {
     DMOD->Exec(QStringLiteral("delete from d_cpfl where cpdm = 'PADTEST001'"));
-    m_dmod.reset();
 }
 
 void TestTreePickers::industryLocatesAFourDigitClass()
 {
-    MessageRecorder rec;
     Tsel_hy_Form p;
     QCOMPARE(p.tree()->topLevelItemCount(), 20); // sections A to T
     p.ResetTree();
@@ -88,7 +81,7 @@ void TestTreePickers::industryLocatesAFourDigitClass()
     QCOMPARE(TTreePicker::NodeOf(group->parent()->parent())->code, QStringLiteral("C"));
     QVERIFY(group->isExpanded() && group->parent()->isExpanded());
     QCOMPARE(group->childCount(), 5);
-    QVERIFY(rec.boxes.isEmpty());
+    QVERIFY(m_messages->boxes.isEmpty());
 
     // A tree keeps its nodes; ResetTree collapses all but the node at the top.
     p.ResetTree();
@@ -110,33 +103,31 @@ void TestTreePickers::unusableStoredCodesLeaveTheTreeAlone_data()
 void TestTreePickers::unusableStoredCodesLeaveTheTreeAlone()
 {
     QFETCH(QString, code);
-    MessageRecorder rec;
     Tsel_hy_Form p;
     p.ResetTree();
     QVERIFY(!p.LocateCode(code));
     QVERIFY(!p.tree()->currentItem());
-    QVERIFY(rec.boxes.isEmpty());
+    QVERIFY(m_messages->boxes.isEmpty());
     // An earlier selection stays.
     QVERIFY(p.LocateCode(QStringLiteral("2811")));
     QVERIFY(!p.LocateCode(code));
     QCOMPARE(p.GetSelCode(), QStringLiteral("2811"));
-    QVERIFY(rec.boxes.isEmpty());
+    QVERIFY(m_messages->boxes.isEmpty());
 }
 
 void TestTreePickers::industryAcceptsOnlyClasses()
 {
-    MessageRecorder rec;
     Tsel_hy_Form p;
     auto *ok = p.findChild<QPushButton *>(QStringLiteral("btn_ok"));
     p.show();
     ok->click();
-    QCOMPARE(rec.last(), QStringLiteral("请选择行业分类"));
+    QCOMPARE(m_messages->last(), QStringLiteral("请选择行业分类"));
     QVERIFY(p.isVisible());
 
     QVERIFY(p.LocateCode(QStringLiteral("26")));
     emit p.tree()->itemDoubleClicked(p.tree()->currentItem(), 0);
-    QCOMPARE(rec.last(), QStringLiteral("请选择末级行业分类！"));
-    QCOMPARE(rec.boxes.last().caption, QStringLiteral("提示"));
+    QCOMPARE(m_messages->last(), QStringLiteral("请选择末级行业分类！"));
+    QCOMPARE(m_messages->boxes.last().caption, QStringLiteral("提示"));
     QVERIFY(p.isVisible());
 
     QVERIFY(p.LocateCode(QStringLiteral("2631")));
@@ -155,7 +146,6 @@ void TestTreePickers::industryAcceptsOnlyClasses()
 
 void TestTreePickers::nameSearchStepsThroughTheMatches()
 {
-    MessageRecorder rec;
     Tsel_hy_Form p;
     p.show();
     auto *name = p.findChild<QLineEdit *>(QStringLiteral("ed_name"));
@@ -175,7 +165,7 @@ void TestTreePickers::nameSearchStepsThroughTheMatches()
     QVERIFY(label->text().isEmpty());
     p.SearchByName();
     QCOMPARE(label->text(), QStringLiteral("共 3 个，第 1 个"));
-    QVERIFY(rec.boxes.isEmpty());
+    QVERIFY(m_messages->boxes.isEmpty());
     // Showing the dialog again forgets the search and empties the boxes.
     p.hide();
     p.show();
@@ -185,7 +175,6 @@ void TestTreePickers::nameSearchStepsThroughTheMatches()
 
 void TestTreePickers::nameSearchEdgeCases()
 {
-    MessageRecorder rec;
     Tsel_hy_Form p;
     auto *name = p.findChild<QLineEdit *>(QStringLiteral("ed_name"));
     auto *label = p.findChild<QLabel *>(QStringLiteral("name_Lab"));
@@ -203,15 +192,14 @@ void TestTreePickers::nameSearchEdgeCases()
         p.SearchByName();
         QCOMPARE(label->text(), QStringLiteral("没有匹配的记录"));
     }
-    QVERIFY(rec.boxes.isEmpty());
+    QVERIFY(m_messages->boxes.isEmpty());
     name->clear();
     p.SearchByName();
-    QVERIFY(rec.boxes.isEmpty());
+    QVERIFY(m_messages->boxes.isEmpty());
 }
 
 void TestTreePickers::codeSearch()
 {
-    MessageRecorder rec;
     Tsel_hy_Form p;
     auto *code = p.findChild<QLineEdit *>(QStringLiteral("ed_code"));
     auto *label = p.findChild<QLabel *>(QStringLiteral("name_Lab"));
@@ -221,14 +209,13 @@ void TestTreePickers::codeSearch()
     QCOMPARE(p.GetSelName(), QStringLiteral("合成橡胶制造"));
     code->setText(QStringLiteral("2699"));
     p.SearchByCode();
-    QCOMPARE(rec.texts(), QStringList{QStringLiteral("没有能找到！")});
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("没有能找到！")});
     QVERIFY(label->text().isEmpty());
     QCOMPARE(p.GetSelCode(), QStringLiteral("2652"));
 }
 
 void TestTreePickers::productClassWalksTheTrimmedId()
 {
-    MessageRecorder rec;
     Tsel_cpfl_Form p;
     // A finest-level product: shown and returned by its cpdm.
     QVERIFY(p.LocateCode(QStringLiteral("0101010102")));
@@ -251,13 +238,12 @@ void TestTreePickers::productClassWalksTheTrimmedId()
     QVERIFY(!q.LocateCode(QStringLiteral("NOSUCHCODE")));
     q.show();
     q.findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
-    QCOMPARE(rec.last(), QStringLiteral("请选择末级产品分类！"));
+    QCOMPARE(m_messages->last(), QStringLiteral("请选择末级产品分类！"));
     QVERIFY(q.isVisible());
 }
 
 void TestTreePickers::waterBodyThreeLevelsDeep()
 {
-    MessageRecorder rec;
     Tsel_snst_Form p;
     QCOMPARE(p.tree()->topLevelItemCount(), 10);
     p.ResetTree();
@@ -276,7 +262,7 @@ void TestTreePickers::waterBodyThreeLevelsDeep()
     QCOMPARE(p.GetSelName(), QStringLiteral("嘉陵江"));
     p.tree()->setCurrentItem(nullptr);
     p.findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
-    QCOMPARE(rec.last(), QStringLiteral("请选择受纳水体代码！"));
+    QCOMPARE(m_messages->last(), QStringLiteral("请选择受纳水体代码！"));
     emit p.tree()->itemDoubleClicked(topItem(p, QStringLiteral("02000000")), 0);
     QCOMPARE(p.result(), 100);
     QCOMPARE(p.GetSelName(), QStringLiteral("黄河流域"));
@@ -284,7 +270,6 @@ void TestTreePickers::waterBodyThreeLevelsDeep()
 
 void TestTreePickers::twoLevelTreesLocateAndAccept()
 {
-    MessageRecorder rec;
     {
         Tsel_cpyt_Form p;
         QVERIFY(p.LocateCode(QStringLiteral("022")));
@@ -292,7 +277,7 @@ void TestTreePickers::twoLevelTreesLocateAndAccept()
         QVERIFY(!p.LocateCode(QStringLiteral("0221")));
         p.show();
         emit p.tree()->itemDoubleClicked(p.tree()->currentItem()->parent(), 0);
-        QCOMPARE(rec.last(), QStringLiteral("请选择详细用途分类！"));
+        QCOMPARE(m_messages->last(), QStringLiteral("请选择详细用途分类！"));
         emit p.tree()->itemDoubleClicked(p.tree()->currentItem(), 0);
         QCOMPARE(p.result(), 100);
         // This picker keeps what was typed in its boxes from one showing to the next.
@@ -314,7 +299,7 @@ void TestTreePickers::twoLevelTreesLocateAndAccept()
         p.show();
         // A method not yet expanded still counts as having children.
         p.findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
-        QCOMPARE(rec.last(), QStringLiteral("请选择详细废水处理方法！"));
+        QCOMPARE(m_messages->last(), QStringLiteral("请选择详细废水处理方法！"));
         p.tree()->currentItem()->setExpanded(true);
         p.findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
         QCOMPARE(p.result(), 100);
@@ -323,7 +308,6 @@ void TestTreePickers::twoLevelTreesLocateAndAccept()
 
 void TestTreePickers::wasteGasFixedTree()
 {
-    MessageRecorder rec;
     Tsel_fq_cl_Form p;
     QCOMPARE(p.tree()->topLevelItemCount(), 3);
     QCOMPARE(p.tree()->topLevelItem(0)->childCount(), 8);
@@ -332,10 +316,10 @@ void TestTreePickers::wasteGasFixedTree()
     QVERIFY(!p.findChild<QLineEdit *>(QStringLiteral("ed_name")));
     p.show();
     p.findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
-    QVERIFY(rec.boxes.isEmpty()); // nothing selected: nothing happens
+    QVERIFY(m_messages->boxes.isEmpty()); // nothing selected: nothing happens
     p.tree()->setCurrentItem(p.tree()->topLevelItem(1));
     p.findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
-    QCOMPARE(rec.last(), QStringLiteral("请选择具体的处理方法！"));
+    QCOMPARE(m_messages->last(), QStringLiteral("请选择具体的处理方法！"));
     p.tree()->setCurrentItem(p.tree()->topLevelItem(1)->child(5));
     p.findChild<QPushButton *>(QStringLiteral("btn_ok"))->click();
     QCOMPARE(p.result(), 100);
@@ -345,12 +329,11 @@ void TestTreePickers::wasteGasFixedTree()
 
 void TestTreePickers::databaseErrorIsShownNotFatal()
 {
-    MessageRecorder rec;
     Tsel_snst_Form p;
     DMOD->db().close();
     QVERIFY(!p.LocateCode(QStringLiteral("01040100")));
-    QCOMPARE(rec.boxes.size(), 1);
-    QCOMPARE(rec.boxes.first().caption, QStringLiteral("错误"));
+    QCOMPARE(m_messages->boxes.size(), 1);
+    QCOMPARE(m_messages->boxes.first().caption, QStringLiteral("错误"));
     QVERIFY(DMOD->OpenMainConnection());
     QVERIFY(p.LocateCode(QStringLiteral("01040100")));
 }

@@ -16,13 +16,10 @@
 using namespace TestSupport;
 using namespace RegTest;
 
-class TestFormInput : public QObject
+class TestFormInput : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void leaveChecksFireInAnInactiveWindow_data();
     void leaveChecksFireInAnInactiveWindow();
     void emailCheckAfterTheSaveCheck();
@@ -33,36 +30,14 @@ private slots:
     void calendarSpeaksChinese();
 
 private:
+    void setUpCase() override { UseProgramLocale(); }
+    void tearDown() override { m_other.reset(); }
     // Shows `form` in a window of its own and then makes another window the active one,
     // as when a message box closed and nothing gave the activation back.
     void showInactive(QWidget *form);
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<QWidget> m_other;
 };
-
-void TestFormInput::initTestCase()
-{
-    UseProgramLocale();
-}
-
-void TestFormInput::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-}
-
-void TestFormInput::cleanup()
-{
-    m_other.reset();
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 void TestFormInput::showInactive(QWidget *form)
 {

@@ -12,12 +12,10 @@
 
 using namespace TestSupport;
 
-class TestRegistrationTables : public QObject
+class TestRegistrationTables : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void tablesAreTheSchemasRegistrationTables();
     void duplicate_data();
     void duplicate();
@@ -28,36 +26,13 @@ private slots:
 
 private:
     void fill(const QString &iid, const QStringList &tables);
-    int count(const QString &table, const QString &iid);
     QString attach(const QString &iid, const QString &kind);
-
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
 };
-
-void TestRegistrationTables::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-}
-
-void TestRegistrationTables::cleanup()
-{
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 void TestRegistrationTables::fill(const QString &iid, const QStringList &tables)
 {
     for (const QString &t : tables)
         QVERIFY2(DMOD->Exec(QStringLiteral("insert into `%1`(iid) values (?)").arg(t), {iid}), qPrintable(t));
-}
-
-int TestRegistrationTables::count(const QString &table, const QString &iid)
-{
-    QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from `%1` where iid = ?").arg(table), {iid});
-    return q.next() ? q.value(0).toInt() : -1;
 }
 
 QString TestRegistrationTables::attach(const QString &iid, const QString &kind)
@@ -127,8 +102,8 @@ void TestRegistrationTables::cascadeDelete()
 
     QVERIFY(DeleteRegistration(QStringLiteral("A")));
     for (const QString &t : RegistrationTables() + QStringList{QStringLiteral("tb_attachment")}) {
-        QCOMPARE(count(t, QStringLiteral("A")), 0);
-        QCOMPARE(count(t, QStringLiteral("B")), 1);
+        QCOMPARE(RowCount(t, QStringLiteral("A")), 0);
+        QCOMPARE(RowCount(t, QStringLiteral("B")), 1);
     }
     for (const QString &f : filesA)
         QVERIFY(!QFile::exists(f));
@@ -137,7 +112,7 @@ void TestRegistrationTables::cascadeDelete()
     // A registration with rows in some tables only.
     fill(QStringLiteral("C"), {QStringLiteral("tb_dj_00"), QStringLiteral("tb_dj_06_zf")});
     QVERIFY(DeleteRegistration(QStringLiteral("C")));
-    QCOMPARE(count(QStringLiteral("tb_dj_06_zf"), QStringLiteral("C")), 0);
+    QCOMPARE(RowCount(QStringLiteral("tb_dj_06_zf"), QStringLiteral("C")), 0);
     // One that is not there at all.
     QVERIFY(DeleteRegistration(QStringLiteral("none")));
 }
@@ -152,7 +127,7 @@ void TestRegistrationTables::cascadeDeleteIsAllOrNothing()
     QVERIFY(!deleted);
     QVERIFY(!DMOD->LastError().isEmpty());
     for (const QString &t : RegistrationTables() + QStringList{QStringLiteral("tb_attachment")})
-        QCOMPARE(count(t, QStringLiteral("A")), 1);
+        QCOMPARE(RowCount(t, QStringLiteral("A")), 1);
     QVERIFY(QFile::exists(file));
 }
 
@@ -164,11 +139,11 @@ void TestRegistrationTables::rowDeleteWithinTheCallersTransaction()
     // The caller's later failure takes the delete back with it.
     QVERIFY(!DMOD->InTransaction([] { return DeleteRegistrationRows(QStringLiteral("A")) && false; }));
     for (const QString &t : all)
-        QCOMPARE(count(t, QStringLiteral("A")), 1);
+        QCOMPARE(RowCount(t, QStringLiteral("A")), 1);
     // Committed, the rows are gone; the stored files are the caller's to remove.
     QVERIFY(DMOD->InTransaction([] { return DeleteRegistrationRows(QStringLiteral("A")); }));
     for (const QString &t : all)
-        QCOMPARE(count(t, QStringLiteral("A")), 0);
+        QCOMPARE(RowCount(t, QStringLiteral("A")), 0);
     QVERIFY(QFile::exists(file));
 }
 

@@ -1,27 +1,21 @@
 // The registration application form.
-#include "DataModule.h"
-#include "ReportPrinter.h"
-#include "TestSupport.h"
+#include "RegTestSupport.h"
 #include "table_1_Frm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include "DateBox.h"
-#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QSqlQuery>
-#include <QtTest>
 
 using namespace TestSupport;
+using namespace RegTest;
 
-class TestTable1 : public QObject
+class TestTable1 : public RegistrationFormTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void newRecordStartsInTheWorkRegion();
     void checksInOrder_data();
     void checksInOrder();
@@ -35,48 +29,41 @@ private slots:
     void printData();
 
 private:
-    void fillValid(Ttable_1_Form &form);
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
+    // The application form starts the registration: none is stored before.
+    void setUp() override;
+    // What the checks ask for (on a new record, the work region and this year).
+    static void fill(Ttable_1_Form &form);
+    // A new record that passes every check.
+    static void fillValid(Ttable_1_Form &form);
 };
 
-void TestTable1::init()
+void TestTable1::setUp()
 {
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_dmod->WorkRegionCode = QStringLiteral("320102");
-    m_dmod->CurrentRegistrationId.clear();
-    m_dmod->CurrentRegStatus = QStringLiteral("0000000");
+    DMOD->WorkRegionCode = QStringLiteral("320102");
+    DMOD->CurrentRegistrationId.clear();
+    DMOD->CurrentRegStatus = QStringLiteral("0000000");
 }
 
-void TestTable1::cleanup()
+void TestTable1::fill(Ttable_1_Form &form)
 {
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
-
-static QString stored(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q = DMOD->Select(sql, values);
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
-}
-
-void TestTable1::fillValid(Ttable_1_Form &form)
-{
-    form.NewRecord();
+    form.SelectRegion(QStringLiteral("320102"));
+    form.ed_year->setText(QString::number(QDate::currentDate().year()));
     form.ED_qymc->setText(QStringLiteral("南京镕铧化工有限公司"));
     form.SetOrgCode(QStringLiteral("12345678X"));
     form.ED_fddbr->setText(QStringLiteral("王大明"));
     form.ED_lxr->setText(QStringLiteral("李小红 13912345678"));
     form.ck_sc->setChecked(true);
     form.ck_zd->setChecked(true);
+    form.ED_Email->clear();
     form.ED_tbr->setText(QStringLiteral("赵"));
     form.ED_dh->setText(QStringLiteral("025-84561234"));
     form.ED_mobil->setText(QStringLiteral("13912345678"));
+}
+
+void TestTable1::fillValid(Ttable_1_Form &form)
+{
+    form.NewRecord();
+    fill(form);
 }
 
 void TestTable1::newRecordStartsInTheWorkRegion()
@@ -95,62 +82,35 @@ void TestTable1::newRecordStartsInTheWorkRegion()
 
 void TestTable1::checksInOrder_data()
 {
-    QTest::addColumn<int>("breakage");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("marked");
-    QTest::newRow("no province") << 0 << "省名称不能为空！" << "ED_sheng";
-    QTest::newRow("no city") << 1 << "市名称不能为空！" << "ED_shi";
-    QTest::newRow("no county") << 2 << "县名称不能为空！" << "ED_xian";
-    QTest::newRow("no name") << 3 << "企业名称不能为空！" << "ED_qymc";
-    QTest::newRow("no year") << 4 << "登记年度不能为空！" << "ed_year";
-    QTest::newRow("code incomplete") << 5 << "组织机构代码录入不完整！" << "ED_JGDM_1";
-    QTest::newRow("no legal representative") << 6 << "法定代表人能为空！" << "ED_fddbr";
-    QTest::newRow("no contact") << 7 << "联系人及电话不能为空！" << "ED_lxr";
-    QTest::newRow("no activity") << 8 << "危险化学品活动至少选择一项！" << "ck_sc";
-    QTest::newRow("no type") << 9 << "危险化学品类型至少选择一项！" << "ck_zd";
-    QTest::newRow("year 1899") << 10 << "登记年度输入不符合！" << "ed_year";
-    QTest::newRow("bad mail") << 11 << "邮件输入不正确！" << "ED_Email";
-    QTest::newRow("no filler") << 12 << "填表人姓名不能为空" << "ED_tbr";
-    QTest::newRow("no phone") << 13 << "电话不能为空" << "ED_dh";
-    QTest::newRow("no mobile") << 14 << "手机信息不能为空" << "ED_mobil";
+    using Form = Ttable_1_Form;
+    addChecks<Form>({
+        {"no province", [](Form &f) { f.ED_sheng->setCurrentIndex(-1); }, "省名称不能为空！", "ED_sheng"},
+        {"no city", [](Form &f) { f.ED_shi->setCurrentIndex(-1); }, "市名称不能为空！", "ED_shi"},
+        {"no county", [](Form &f) { f.ED_xian->setCurrentIndex(-1); }, "县名称不能为空！", "ED_xian"},
+        {"no name", [](Form &f) { f.ED_qymc->clear(); }, "企业名称不能为空！", "ED_qymc"},
+        {"no year", [](Form &f) { f.ed_year->clear(); }, "登记年度不能为空！", "ed_year"},
+        {"code incomplete", [](Form &f) { f.ED_JGDM->cell(5)->clear(); }, "组织机构代码录入不完整！", "ED_JGDM_1"},
+        {"no legal representative", [](Form &f) { f.ED_fddbr->setText(QStringLiteral("   ")); }, "法定代表人能为空！",
+         "ED_fddbr"},
+        {"no contact", [](Form &f) { f.ED_lxr->clear(); }, "联系人及电话不能为空！", "ED_lxr"},
+        {"no activity", [](Form &f) { f.ck_sc->setChecked(false); }, "危险化学品活动至少选择一项！", "ck_sc"},
+        {"no type", [](Form &f) { f.ck_zd->setChecked(false); }, "危险化学品类型至少选择一项！", "ck_zd"},
+        {"year 1899", [](Form &f) { f.ed_year->setText(QStringLiteral("1899")); }, "登记年度输入不符合！", "ed_year"},
+        {"bad mail", [](Form &f) { f.ED_Email->setText(QStringLiteral("li@qq.c")); }, "邮件输入不正确！", "ED_Email"},
+        {"no filler", [](Form &f) { f.ED_tbr->setText(QStringLiteral(" ")); }, "填表人姓名不能为空", "ED_tbr"},
+        {"no phone", [](Form &f) { f.ED_dh->clear(); }, "电话不能为空", "ED_dh"},
+        {"no mobile", [](Form &f) { f.ED_mobil->clear(); }, "手机信息不能为空", "ED_mobil"},
+    });
 }
 
 void TestTable1::checksInOrder()
 {
-    QFETCH(int, breakage);
-    QFETCH(QString, message);
-    QFETCH(QString, marked);
-    Ttable_1_Form form;
-    form.show();
-    fillValid(form);
-    // Each row breaks one field and everything after it, so the first failure is its own
-    // (applied from the last, so that a later break never mends an earlier one).
-    const QList<std::function<void()>> breaks = {
-        [&] { form.ED_sheng->setCurrentIndex(-1); },
-        [&] { form.ED_shi->setCurrentIndex(-1); },
-        [&] { form.ED_xian->setCurrentIndex(-1); },
-        [&] { form.ED_qymc->clear(); },
-        [&] { form.ed_year->clear(); },
-        [&] { form.ED_JGDM->cell(5)->clear(); },
-        [&] { form.ED_fddbr->setText(QStringLiteral("   ")); },
-        [&] { form.ED_lxr->clear(); },
-        [&] { form.ck_sc->setChecked(false); },
-        [&] { form.ck_zd->setChecked(false); },
-        [&] { form.ed_year->setText(QStringLiteral("1899")); },
-        [&] { form.ED_Email->setText(QStringLiteral("li@qq.c")); },
-        [&] { form.ED_tbr->setText(QStringLiteral(" ")); },
-        [&] { form.ED_dh->clear(); },
-        [&] { form.ED_mobil->clear(); },
-    };
-    for (int i = int(breaks.size()) - 1; i >= breakage; --i)
-        breaks[i]();
-    QVERIFY(!form.SaveRecord(false));
-    QCOMPARE(m_messages->last(), message);
-    QCOMPARE(m_messages->boxes.last().caption, QStringLiteral("提示"));
-    auto *control = form.findChild<QWidget *>(marked);
-    QVERIFY(control);
-    QVERIFY(control->property("errorLook").toBool());
-    QCOMPARE(stored(QStringLiteral("select count(*) from tb_dj_00")), QStringLiteral("0"));
+    verifyCheck<Ttable_1_Form>(
+        [](Ttable_1_Form &f) {
+            f.show();
+            f.NewRecord();
+        },
+        fill);
 }
 
 void TestTable1::finalSaveStoresTheHeaderAndOpensThePages()
@@ -162,23 +122,18 @@ void TestTable1::finalSaveStoresTheHeaderAndOpensThePages()
     form.r_change->setChecked(true);
     form.ED_Email->setText(QStringLiteral("li@mail.abc.cn"));
     QSignalSpy saved(&form, &TEntryForm::saved);
-    QVERIFY(form.SaveRecord(false));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
+    const QDate today = QDate::currentDate();
+    verifyRoundTrip(form, QStringLiteral("1000000"),
+                    {{QStringLiteral("select concat_ws('|', qymc, reg_code, reg_year, sheng, shi, xian, xzqh, zzjgdm, "
+                                     "wxhxphd_sc, wxhxphd_sy, wxhxplx_zd, wxhxplx_qt, djlx, email, tbDate) "
+                                     "from tb_dj_00 where iid = ?"),
+                      QStringLiteral("镕铧'化工\\厂|%1-320102-####-Z|%2|江苏省|南京市|玄武区|320102|12345678X|1|1|1|0|1|"
+                                     "li@mail.abc.cn|%3")
+                          .arg(today.toString(QStringLiteral("yy")), QString::number(today.year()),
+                               today.toString(QStringLiteral("yyyy-MM-dd")))}},
+                    [](Ttable_1_Form &) {});
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved.first().at(0).toBool(), false);
-    QVERIFY(!form.Modified());
-    QSqlQuery q = DMOD->Select(QStringLiteral("select qymc, reg_code, reg_year, sheng, shi, xian, xzqh, zzjgdm, "
-                                              "wxhxphd_sc, wxhxphd_sy, wxhxplx_zd, wxhxplx_qt, djlx, reg_status, email, "
-                                              "tbDate from tb_dj_00 where iid = ?"), {form.iid()});
-    QVERIFY(q.next());
-    const QStringList expected = {QStringLiteral("镕铧'化工\\厂"), QStringLiteral("%1-320102-####-Z").arg(QDate::currentDate().toString(QStringLiteral("yy"))),
-                                  QString::number(QDate::currentDate().year()), QStringLiteral("江苏省"), QStringLiteral("南京市"),
-                                  QStringLiteral("玄武区"), QStringLiteral("320102"), QStringLiteral("12345678X"),
-                                  QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-                                  QStringLiteral("1"), QStringLiteral("1000000"), QStringLiteral("li@mail.abc.cn"),
-                                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))};
-    for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(q.value(i).toString(), expected.at(i));
 }
 
 void TestTable1::applicationNumberIsFilledBeforeTheChecks()
@@ -238,16 +193,15 @@ void TestTable1::draftSave()
     QVERIFY(!form.SaveRecord(true));
     QCOMPARE(m_messages->last(), QStringLiteral("保存草稿，企业名称不能为空与登记年度不能为空！"));
     QCOMPARE(m_messages->boxes.last().icon, QMessageBox::Warning);
-    QCOMPARE(stored(QStringLiteral("select count(*) from tb_dj_00")), QStringLiteral("0"));
+    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_00")), QStringLiteral("0"));
 
     form.ED_sheng->setCurrentIndex(-1);
     form.ED_qymc->setText(QStringLiteral("草稿企业"));
     form.ed_year->setText(QStringLiteral("2020"));
-    QVERIFY(form.SaveRecord(true));
-    QCOMPARE(m_messages->last(), QStringLiteral("保存草稿成功！"));
-    QCOMPARE(stored(QStringLiteral("select concat(reg_status, '|', ifnull(xzqh, '-'), '|', ifnull(zzjgdm, '-')) "
-                                   "from tb_dj_00 where iid = ?"), {form.iid()}),
-             QStringLiteral("2000000|-|-"));
+    verifyDraft(form, QStringLiteral("2000000"));
+    QCOMPARE(Stored(QStringLiteral("select concat(ifnull(xzqh, '-'), '|', ifnull(zzjgdm, '-')) from tb_dj_00 where iid = ?"),
+                    {form.iid()}),
+             QStringLiteral("-|-"));
 }
 
 void TestTable1::loadSetsTheWorkYearAndStatus()
@@ -274,10 +228,8 @@ void TestTable1::printData()
     Ttable_1_Form form;
     fillValid(form);
     QVERIFY(form.SaveRecord(false));
-    QFile tpl(m_folder->path() + QStringLiteral("res/dj00.html"));
-    QVERIFY(tpl.open(QIODevice::ReadOnly));
     // The form's own data set filled into the shipped template.
-    const QString html = TReportPrinter::Render(QString::fromUtf8(tpl.readAll()), form.printData());
+    const QString html = Rendered(form, QStringLiteral("dj00"));
     QVERIFY(html.contains(QStringLiteral("南京镕铧化工有限公司")));
     QVERIFY(html.contains(QStringLiteral("☑ 生产")));
     QVERIFY(html.contains(QStringLiteral("☐ 使用")));

@@ -42,6 +42,10 @@ private:
 
 void TestTable2::fillComplete(Ttable_2_Form &f)
 {
+    f.m_parent.second->click();
+    f.m_park.second->click();
+    for (QLineEdit *date : {f.ed_KYSJ_YEAR, f.ed_KYSJ_MOOM, f.ed_GJSJ_YEAR, f.ed_GJSJ_MOOM})
+        date->clear();
     f.ED_gszcID->setText(QStringLiteral("110000000000001"));
     f.ED_yyqx->setText(QStringLiteral("长期"));
     f.SelectAddressRegion(Ttable_2_Form::Address::Registered, QStringLiteral("110101"));
@@ -68,22 +72,17 @@ void TestTable2::fillComplete(Ttable_2_Form &f)
     f.com_qygm->setCurrentIndex(1);
 }
 
-using Setup = std::function<void(Ttable_2_Form &)>;
-Q_DECLARE_METATYPE(Setup)
-
 void TestTable2::checksInOrder_data()
 {
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("marked");
+    using Form = Ttable_2_Form;
     const auto clear = [](const char *name) {
-        return Setup([name](Ttable_2_Form &f) { f.findChild<QLineEdit *>(QLatin1String(name))->clear(); });
+        return Step<Form>([name](Form &f) { f.findChild<QLineEdit *>(QLatin1String(name))->clear(); });
     };
     const auto noItem = [](const char *name) {
-        return Setup([name](Ttable_2_Form &f) { f.findChild<QComboBox *>(QLatin1String(name))->setCurrentIndex(-1); });
+        return Step<Form>([name](Form &f) { f.findChild<QComboBox *>(QLatin1String(name))->setCurrentIndex(-1); });
     };
-    const auto parent = [](const std::function<void(Ttable_2_Form &)> &more) {
-        return Setup([more](Ttable_2_Form &f) {
+    const auto parent = [](const Step<Form> &more) {
+        return Step<Form>([more](Form &f) {
             f.m_parent.first->click();
             f.com_lsgx->setCurrentIndex(1);
             f.ED_MQYMC->setText(QStringLiteral("母公司"));
@@ -91,89 +90,74 @@ void TestTable2::checksInOrder_data()
             more(f);
         });
     };
-    const auto park = [](const std::function<void(Ttable_2_Form &)> &more) {
-        return Setup([more](Ttable_2_Form &f) {
+    const auto park = [](const Step<Form> &more) {
+        return Step<Form>([more](Form &f) {
             f.m_park.first->click();
             f.yqjb_shi->click();
             f.ed_yqmc->setText(QStringLiteral("化工园"));
             more(f);
         });
     };
-    QTest::newRow("1 registration number") << clear("ED_gszcID") << "工商注册号不能为空！" << "ED_gszcID";
-    QTest::newRow("2 term") << clear("ED_yyqx") << "营业期限 不能为空！" << "ED_yyqx";
-    QTest::newRow("3 province") << noItem("zc_sheng") << "省名称不能为空！" << "zc_sheng";
-    QTest::newRow("4 city") << noItem("zc_shi") << "市名称不能为空！" << "zc_shi";
-    QTest::newRow("5 county") << noItem("zc_xian") << "县名称不能为空！" << "zc_xian";
-    QTest::newRow("6 township") << Setup([](Ttable_2_Form &f) { f.zc_xiang->setText(QStringLiteral("  ")); })
-                                << "乡（镇）不能为空！" << "zc_xiang";
-    QTest::newRow("7 street") << clear("zc_jiedao") << "街道不能为空！" << "zc_jiedao";
-    QTest::newRow("8 production province") << noItem("sc_sheng") << "省名称不能为空！" << "sc_sheng";
-    QTest::newRow("10 production county") << noItem("sc_xian") << "县名称不能为空！" << "sc_xian";
-    QTest::newRow("11 production township") << clear("sc_xiang") << "乡（镇）不能为空！" << "sc_xiang";
-    QTest::newRow("12 production street") << clear("sc_jiedao") << "街道不能为空！" << "sc_jiedao";
-    QTest::newRow("13 industry") << clear("ED_hydm") << "行业代码不能为空！" << "ED_hydm";
-    QTest::newRow("14 parent code") << parent([](Ttable_2_Form &f) { f.m_parentCells->cell(5)->clear(); })
-                                    << "母公司组织机构代码 录入不完整！" << "ED_MJGDM_1";
-    QTest::newRow("15 affiliation") << parent([](Ttable_2_Form &f) { f.com_lsgx->setCurrentIndex(-1); })
-                                    << "隶属关系 不能为空！" << "com_lsgx";
-    QTest::newRow("15 affiliation not chosen") << parent([](Ttable_2_Form &f) { f.com_lsgx->setCurrentIndex(0); })
-                                               << "隶属关系 不能为空！" << "com_lsgx";
-    QTest::newRow("16 parent name") << parent([](Ttable_2_Form &f) { f.ED_MQYMC->setText(QStringLiteral(" ")); })
-                                    << "母公司名称不能为空！" << "ED_MQYMC";
-    QTest::newRow("parent complete") << parent([](Ttable_2_Form &) {}) << "" << "";
-    QTest::newRow("17 postal code") << Setup([](Ttable_2_Form &f) { f.SetPostCode(QStringLiteral("21001")); })
-                                    << "邮政编码 录入不完整！" << "postcode_6";
-    QTest::newRow("18 longitude") << clear("ED_jd_m") << "中心经度 录入不完整！" << "ED_jd_d";
-    QTest::newRow("19 latitude") << clear("ED_wd_f") << "中心纬度 录入不完整！" << "ED_wd_m";
-    QTest::newRow("20 park level") << park([](Ttable_2_Form &f) { ClearChoice({f.yqjb_shi}); })
-                                   << "工业园区级别 录入不完整！" << "";
-    QTest::newRow("21 other level") << park([](Ttable_2_Form &f) { f.yqjb_qt->click(); })
-                                    << "其他工业园区说明 录入不完整！" << "";
-    QTest::newRow("22 park name") << park([](Ttable_2_Form &f) { f.ed_yqmc->clear(); }) << "工业园区名称 录入不完整！"
-                                  << "";
-    QTest::newRow("park without a code") << park([](Ttable_2_Form &) {}) << "" << "";
-    QTest::newRow("23 registration type") << noItem("ed_djzclxdm") << "登记注册类型没有选择！" << "ed_djzclxdm";
-    QTest::newRow("23 registration type not chosen")
-        << Setup([](Ttable_2_Form &f) { f.ed_djzclxdm->setCurrentIndex(0); }) << "登记注册类型没有选择！" << "ed_djzclxdm";
-    QTest::newRow("24 capital") << clear("ED_zczj") << "注册资金(万元)不能为空！" << "ED_zczj";
-    QTest::newRow("26 output") << clear("ed_gyzcz") << "工业总产值(万元)不能为空！" << "ed_gyzcz";
-    QTest::newRow("28 area") << clear("ed_cqmj") << "  厂区面积（㎡） 不能为空！" << "ed_cqmj";
-    QTest::newRow("30 staff") << clear("ed_qyrs") << "企业人数（人） 不能为空！" << "ed_qyrs";
-    QTest::newRow("32 hours") << clear("ed_scsj") << " 年生产时间(小时） 不能为空！" << "ed_scsj";
-    QTest::newRow("34 size") << noItem("com_qygm") << "企业规模 不能为空！" << "com_qygm";
-    QTest::newRow("35 opening year") << Setup([](Ttable_2_Form &f) { f.ed_KYSJ_YEAR->setText(QStringLiteral("199")); })
-                                     << "开业年度格式不对！" << "ed_KYSJ_YEAR";
-    QTest::newRow("36 opening month 0") << Setup([](Ttable_2_Form &f) { f.ed_KYSJ_MOOM->setText(QStringLiteral("0")); })
-                                        << "开业月份格式不对！" << "ed_KYSJ_MOOM";
-    QTest::newRow("37 alteration year") << Setup([](Ttable_2_Form &f) {
-        f.ed_GJSJ_YEAR->setText(QString::number(QDate::currentDate().year() + 1));
-    }) << "扩建时间年度格式不对！" << "ed_GJSJ_YEAR";
-    QTest::newRow("38 alteration month") << Setup([](Ttable_2_Form &f) { f.ed_GJSJ_MOOM->setText(QStringLiteral("13")); })
-                                         << "扩建时间月份格式不对！" << "ed_GJSJ_MOOM";
-    QTest::newRow("dates given") << Setup([](Ttable_2_Form &f) {
-        f.ed_KYSJ_YEAR->setText(QStringLiteral("1998"));
-        f.ed_KYSJ_MOOM->setText(QStringLiteral("3"));
-        f.ed_GJSJ_YEAR->setText(QStringLiteral("2010"));
-        f.ed_GJSJ_MOOM->setText(QStringLiteral("12"));
-    }) << "" << "";
+    addChecks<Form>({
+        {"1 registration number", clear("ED_gszcID"), "工商注册号不能为空！", "ED_gszcID"},
+        {"2 term", clear("ED_yyqx"), "营业期限 不能为空！", "ED_yyqx"},
+        {"3 province", noItem("zc_sheng"), "省名称不能为空！", "zc_sheng"},
+        {"4 city", noItem("zc_shi"), "市名称不能为空！", "zc_shi"},
+        {"5 county", noItem("zc_xian"), "县名称不能为空！", "zc_xian"},
+        {"6 township", [](Form &f) { f.zc_xiang->setText(QStringLiteral("  ")); }, "乡（镇）不能为空！", "zc_xiang"},
+        {"7 street", clear("zc_jiedao"), "街道不能为空！", "zc_jiedao"},
+        {"8 production province", noItem("sc_sheng"), "省名称不能为空！", "sc_sheng"},
+        {"10 production county", noItem("sc_xian"), "县名称不能为空！", "sc_xian"},
+        {"11 production township", clear("sc_xiang"), "乡（镇）不能为空！", "sc_xiang"},
+        {"12 production street", clear("sc_jiedao"), "街道不能为空！", "sc_jiedao"},
+        {"13 industry", clear("ED_hydm"), "行业代码不能为空！", "ED_hydm"},
+        {"14 parent code", parent([](Form &f) { f.m_parentCells->cell(5)->clear(); }), "母公司组织机构代码 录入不完整！",
+         "ED_MJGDM_1"},
+        {"15 affiliation", parent([](Form &f) { f.com_lsgx->setCurrentIndex(-1); }), "隶属关系 不能为空！", "com_lsgx"},
+        {"15 affiliation not chosen", parent([](Form &f) { f.com_lsgx->setCurrentIndex(0); }), "隶属关系 不能为空！",
+         "com_lsgx"},
+        {"16 parent name", parent([](Form &f) { f.ED_MQYMC->setText(QStringLiteral(" ")); }), "母公司名称不能为空！",
+         "ED_MQYMC"},
+        {"parent complete", parent([](Form &) {}), ""},
+        {"17 postal code", [](Form &f) { f.SetPostCode(QStringLiteral("21001")); }, "邮政编码 录入不完整！", "postcode_6"},
+        {"18 longitude", clear("ED_jd_m"), "中心经度 录入不完整！", "ED_jd_d"},
+        {"19 latitude", clear("ED_wd_f"), "中心纬度 录入不完整！", "ED_wd_m"},
+        {"20 park level", park([](Form &f) { ClearChoice({f.yqjb_shi}); }), "工业园区级别 录入不完整！"},
+        {"21 other level", park([](Form &f) { f.yqjb_qt->click(); }), "其他工业园区说明 录入不完整！"},
+        {"22 park name", park([](Form &f) { f.ed_yqmc->clear(); }), "工业园区名称 录入不完整！"},
+        {"park without a code", park([](Form &) {}), ""},
+        {"23 registration type", noItem("ed_djzclxdm"), "登记注册类型没有选择！", "ed_djzclxdm"},
+        {"23 registration type not chosen", [](Form &f) { f.ed_djzclxdm->setCurrentIndex(0); }, "登记注册类型没有选择！",
+         "ed_djzclxdm"},
+        {"24 capital", clear("ED_zczj"), "注册资金(万元)不能为空！", "ED_zczj"},
+        {"26 output", clear("ed_gyzcz"), "工业总产值(万元)不能为空！", "ed_gyzcz"},
+        {"28 area", clear("ed_cqmj"), "  厂区面积（㎡） 不能为空！", "ed_cqmj"},
+        {"30 staff", clear("ed_qyrs"), "企业人数（人） 不能为空！", "ed_qyrs"},
+        {"32 hours", clear("ed_scsj"), " 年生产时间(小时） 不能为空！", "ed_scsj"},
+        {"34 size", noItem("com_qygm"), "企业规模 不能为空！", "com_qygm"},
+        {"35 opening year", [](Form &f) { f.ed_KYSJ_YEAR->setText(QStringLiteral("199")); }, "开业年度格式不对！",
+         "ed_KYSJ_YEAR"},
+        {"36 opening month 0", [](Form &f) { f.ed_KYSJ_MOOM->setText(QStringLiteral("0")); }, "开业月份格式不对！",
+         "ed_KYSJ_MOOM"},
+        {"37 alteration year",
+         [](Form &f) { f.ed_GJSJ_YEAR->setText(QString::number(QDate::currentDate().year() + 1)); },
+         "扩建时间年度格式不对！", "ed_GJSJ_YEAR"},
+        {"38 alteration month", [](Form &f) { f.ed_GJSJ_MOOM->setText(QStringLiteral("13")); }, "扩建时间月份格式不对！",
+         "ed_GJSJ_MOOM"},
+        {"dates given",
+         [](Form &f) {
+             f.ed_KYSJ_YEAR->setText(QStringLiteral("1998"));
+             f.ed_KYSJ_MOOM->setText(QStringLiteral("3"));
+             f.ed_GJSJ_YEAR->setText(QStringLiteral("2010"));
+             f.ed_GJSJ_MOOM->setText(QStringLiteral("12"));
+         },
+         ""},
+    });
 }
 
 void TestTable2::checksInOrder()
 {
-    QFETCH(Setup, setup);
-    QFETCH(QString, message);
-    QFETCH(QString, marked);
-    Ttable_2_Form form;
-    form.LoadRecord(m_iid);
-    fillComplete(form);
-    QCOMPARE(form.CheckRecord(), QString());
-    setup(form);
-    QCOMPARE(form.CheckRecord(), message);
-    if (!marked.isEmpty()) {
-        auto *w = form.findChild<QWidget *>(marked);
-        QVERIFY(w->property("errorLook").toBool());
-        QCOMPARE(w->toolTip(), message);
-    }
+    verifyCheck<Ttable_2_Form>([this](Ttable_2_Form &f) { f.LoadRecord(m_iid); }, fillComplete);
 }
 
 void TestTable2::saveAndLoadRoundTrip()
@@ -194,45 +178,42 @@ void TestTable2::saveAndLoadRoundTrip()
     form.zc_hao->setText(QStringLiteral("1号"));
     form.ed_KYSJ_YEAR->setText(QStringLiteral("1998"));
     form.ed_KYSJ_MOOM->setText(QStringLiteral("03"));
-    QVERIFY(form.SaveRecord(false));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
-    QCOMPARE(Status(m_iid), QStringLiteral("1100000"));
-    QCOMPARE(Stored(QStringLiteral("select concat_ws('|', gszch, yyqx, IS_MGS, lsgx_code, lsgx_name, Mqymc, Mzzjgdm, zc_xzqh, "
-                                   "sc_xzqh, zc_sheng, zc_shi, zc_xian, sc_sheng, sc_xian, zc_xiang, zc_jd, zc_hao, postCode, "
-                                   "zxjd_d, zxjd_f, zxjd_m, zxwd_d, jrgyyq, yqjb, yqjb_qt, gyyq_mc, gyyq_dm, hyfl_mc, hyfl_dm, "
-                                   "zczj, cqmj, qyrs, scsj, qygm_dm, qygm_mc, kysj_y, kysj_m, ifnull(gjsj_y, '-')) "
-                                   "from tb_dj_01 where iid = ?"), {m_iid}),
-             QStringLiteral("110000000000001|长期|1|20|省（自治区、直辖市）|%1|ab345678x|110101|320102|北京市|市辖区|东城区|"
-                            "江苏省|玄武区|东华门|王府井大街|1号|210018|118|47|5|32|1|4|区级园区|玄武化工园|320001|"
-                            "有机化学原料制造|2614|5000|80000|350|7200|2|中型|1998|03|-").arg(parentName));
-    QCOMPARE(Stored(QStringLiteral("select concat(djzclx_dm, '=', djzclx_mc) from tb_dj_01")), form.ed_djzclxdm->itemText(1));
+    verifyRoundTrip(
+        form, QStringLiteral("1100000"),
+        {{QStringLiteral("select concat_ws('|', gszch, yyqx, IS_MGS, lsgx_code, lsgx_name, Mqymc, Mzzjgdm, zc_xzqh, "
+                         "sc_xzqh, zc_sheng, zc_shi, zc_xian, sc_sheng, sc_xian, zc_xiang, zc_jd, zc_hao, postCode, "
+                         "zxjd_d, zxjd_f, zxjd_m, zxwd_d, jrgyyq, yqjb, yqjb_qt, gyyq_mc, gyyq_dm, hyfl_mc, hyfl_dm, "
+                         "zczj, cqmj, qyrs, scsj, qygm_dm, qygm_mc, kysj_y, kysj_m, ifnull(gjsj_y, '-')) "
+                         "from tb_dj_01 where iid = ?"),
+          QStringLiteral("110000000000001|长期|1|20|省（自治区、直辖市）|%1|ab345678x|110101|320102|北京市|市辖区|东城区|"
+                         "江苏省|玄武区|东华门|王府井大街|1号|210018|118|47|5|32|1|4|区级园区|玄武化工园|320001|"
+                         "有机化学原料制造|2614|5000|80000|350|7200|2|中型|1998|03|-")
+              .arg(parentName)},
+         {QStringLiteral("select concat(djzclx_dm, '=', djzclx_mc) from tb_dj_01 where iid = ?"), form.ed_djzclxdm->itemText(1)}},
+        [&](Ttable_2_Form &other) {
+            QVERIFY(other.m_parent.isFirst() && other.com_lsgx->isEnabled());
+            QCOMPARE(ItemCode(other.com_lsgx->currentText()), QStringLiteral("20"));
+            QCOMPARE(other.ED_MQYMC->text(), parentName);
+            QCOMPARE(other.GetParentOrgCode(), QStringLiteral("ab345678x"));
+            QCOMPARE(ChosenRegionCode(other.zc_xian), QStringLiteral("110101"));
+            QCOMPARE(ChosenRegionCode(other.sc_xian), QStringLiteral("320102"));
+            QCOMPARE(other.m_regionCells->text(), QStringLiteral("320102"));
+            QCOMPARE(other.GetPostCode(), QStringLiteral("210018"));
+            QVERIFY(other.m_park.isFirst() && other.yqjb_qt->isChecked());
+            QVERIFY(other.ED_yujb_qt->isVisibleTo(&other) && other.local_yqdm_btn->isVisibleTo(&other));
+            QCOMPARE(other.ED_yujb_qt->text(), QStringLiteral("区级园区"));
+            QCOMPARE(other.GetParkCode(), QStringLiteral("320001"));
+            QCOMPARE(other.ed_djzclx->text(), ItemName(form.ed_djzclxdm->itemText(1)));
+            QCOMPARE(other.ed_scsj->text(), QStringLiteral("7200"));
+            QCOMPARE(other.com_qygm->currentIndex(), 1);
+            QCOMPARE(other.ed_KYSJ_MOOM->text(), QStringLiteral("03"));
 
-    Ttable_2_Form other;
-    other.LoadRecord(m_iid);
-    QVERIFY(!other.Modified());
-    QVERIFY(other.m_parent.isFirst() && other.com_lsgx->isEnabled());
-    QCOMPARE(ItemCode(other.com_lsgx->currentText()), QStringLiteral("20"));
-    QCOMPARE(other.ED_MQYMC->text(), parentName);
-    QCOMPARE(other.GetParentOrgCode(), QStringLiteral("ab345678x"));
-    QCOMPARE(ChosenRegionCode(other.zc_xian), QStringLiteral("110101"));
-    QCOMPARE(ChosenRegionCode(other.sc_xian), QStringLiteral("320102"));
-    QCOMPARE(other.m_regionCells->text(), QStringLiteral("320102"));
-    QCOMPARE(other.GetPostCode(), QStringLiteral("210018"));
-    QVERIFY(other.m_park.isFirst() && other.yqjb_qt->isChecked());
-    QVERIFY(other.ED_yujb_qt->isVisibleTo(&other) && other.local_yqdm_btn->isVisibleTo(&other));
-    QCOMPARE(other.ED_yujb_qt->text(), QStringLiteral("区级园区"));
-    QCOMPARE(other.GetParkCode(), QStringLiteral("320001"));
-    QCOMPARE(other.ed_djzclx->text(), ItemName(form.ed_djzclxdm->itemText(1)));
-    QCOMPARE(other.ed_scsj->text(), QStringLiteral("7200"));
-    QCOMPARE(other.com_qygm->currentIndex(), 1);
-    QCOMPARE(other.ed_KYSJ_MOOM->text(), QStringLiteral("03"));
-    QCOMPARE(other.CheckRecord(), QString());
-
-    const QString html = Rendered(other, QStringLiteral("dj11"));
-    QVERIFY(html.contains(QStringLiteral("玄武化工园")));
-    QVERIFY(html.contains(QStringLiteral("测试企业"))); // from the application row
-    QVERIFY(html.contains(QStringLiteral("王府井大街")));
-    QVERIFY(!html.contains(QStringLiteral("{{")));
+            const QString html = Rendered(other, QStringLiteral("dj11"));
+            QVERIFY(html.contains(QStringLiteral("玄武化工园")));
+            QVERIFY(html.contains(QStringLiteral("测试企业"))); // from the application row
+            QVERIFY(html.contains(QStringLiteral("王府井大街")));
+            QVERIFY(!html.contains(QStringLiteral("{{")));
+        });
 }
 
 void TestTable2::parentCompanyNo()
@@ -471,8 +452,7 @@ void TestTable2::failedSaveKeepsTheOldRowAndStillMarks()
     Ttable_2_Form form;
     form.LoadRecord(m_iid);
     fillComplete(form);
-    QVERIFY(form.SaveRecord(true));
-    QCOMPARE(Status(m_iid), QStringLiteral("1200000"));
+    verifyDraft(form, QStringLiteral("1200000"));
     m_messages->clear();
     RefusedInsert refuse(QStringLiteral("tb_dj_01"), QStringLiteral("gszch"), QStringLiteral("999"));
     form.ED_gszcID->setText(QStringLiteral("999"));

@@ -44,17 +44,10 @@ void TestTable3::fillComplete(Ttable_3_Form &f)
     f.memo_hbda->setPlainText(QStringLiteral("排污与监测档案"));
 }
 
-using Setup = std::function<void(Ttable_3_Form &)>;
-Q_DECLARE_METATYPE(Setup)
-
 void TestTable3::checksInOrder_data()
 {
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("marked");
-
-    QTest::newRow("body unanswered") << Setup([](Ttable_3_Form &f) { f.ClearRecord(); })
-                                     << "环境管理机构 不能为空！" << "ck_gljg_Y";
+    using Form = Ttable_3_Form;
+    QList<Check<Form>> checks = {{"body unanswered", [](Form &f) { f.ClearRecord(); }, "环境管理机构 不能为空！", "ck_gljg_Y"}};
     const QList<QPair<const char *, const char *>> body = {{"ED_jgmc", "机构名称不能为空！"},
                                                           {"ed_hbfzr", "环保负责人不能为空！"},
                                                           {"ED_jgrs", "机构人数（人）不能为空！"},
@@ -62,45 +55,28 @@ void TestTable3::checksInOrder_data()
                                                           {"ED_Email", "邮件不能为空！"}};
     for (const auto &b : body) {
         const QString name = QString::fromLatin1(b.first);
-        QTest::newRow(b.first) << Setup([name](Ttable_3_Form &f) { f.findChild<QLineEdit *>(name)->setText(QStringLiteral("  ")); })
-                               << QString::fromUtf8(b.second) << name;
+        checks.append({b.first, [name](Form &f) { f.findChild<QLineEdit *>(name)->setText(QStringLiteral("  ")); },
+                       QString::fromUtf8(b.second), name});
     }
-    QTest::newRow("bad email") << Setup([](Ttable_3_Form &f) { f.ED_Email->setText(QStringLiteral("hb.example.com")); })
-                               << "邮件输入不正确！" << "ED_Email";
-    QTest::newRow("rules without description")
-        << Setup([](Ttable_3_Form &f) { f.memo_hbzd->setPlainText(QStringLiteral(" ")); }) << "主要环保制度描述不能为空！"
-        << "memo_hbzd";
-    QTest::newRow("ledger unanswered") << Setup([](Ttable_3_Form &f) {
-        f.m_ledger.clear();
-    }) << "是否建立危险化学品台账不能为空！" << "ck_wh_N";
-    QTest::newRow("archive without contents")
-        << Setup([](Ttable_3_Form &f) { f.memo_hbda->clear(); }) << "环境管理信息档案主要内容不能为空！" << "memo_hbda";
-    QTest::newRow("body no, rules unanswered") << Setup([](Ttable_3_Form &f) {
-        f.m_body.second->click();
-        f.m_rules.clear();
-    }) << "" << "";
+    checks += QList<Check<Form>>{
+        {"bad email", [](Form &f) { f.ED_Email->setText(QStringLiteral("hb.example.com")); }, "邮件输入不正确！", "ED_Email"},
+        {"rules without description", [](Form &f) { f.memo_hbzd->setPlainText(QStringLiteral(" ")); },
+         "主要环保制度描述不能为空！", "memo_hbzd"},
+        {"ledger unanswered", [](Form &f) { f.m_ledger.clear(); }, "是否建立危险化学品台账不能为空！", "ck_wh_N"},
+        {"archive without contents", [](Form &f) { f.memo_hbda->clear(); }, "环境管理信息档案主要内容不能为空！", "memo_hbda"},
+        {"body no, rules unanswered",
+         [](Form &f) {
+             f.m_body.second->click();
+             f.m_rules.clear();
+         },
+         ""},
+    };
+    addChecks<Form>(checks);
 }
 
 void TestTable3::checksInOrder()
 {
-    QFETCH(Setup, setup);
-    QFETCH(QString, message);
-    QFETCH(QString, marked);
-    Ttable_3_Form form;
-    form.LoadRecord(m_iid);
-    fillComplete(form);
-    setup(form);
-    QCOMPARE(form.CheckRecord(), message);
-    if (!marked.isEmpty()) {
-        auto *w = form.findChild<QWidget *>(marked);
-        QVERIFY(w->property("errorLook").toBool());
-        QCOMPARE(w->toolTip(), message);
-    }
-    // The next check starts from the normal look.
-    fillComplete(form);
-    QCOMPARE(form.CheckRecord(), QString());
-    if (!marked.isEmpty())
-        QVERIFY(!form.findChild<QWidget *>(marked)->property("errorLook").toBool());
+    verifyCheck<Ttable_3_Form>([this](Ttable_3_Form &f) { f.LoadRecord(m_iid); }, fillComplete);
 }
 
 void TestTable3::saveAndLoadRoundTrip()
@@ -110,23 +86,20 @@ void TestTable3::saveAndLoadRoundTrip()
     fillComplete(form);
     const QString name = GbkOnly() + QStringLiteral(" O'Brien \\ 环保部");
     form.ED_jgmc->setText(QStringLiteral("  ") + name);
-    QVERIFY(form.SaveRecord(false));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
-    QVERIFY(!form.Modified());
-    QCOMPARE(Stored(QStringLiteral("select concat_ws('|', IS_hjgljg, IS_HBZD, IS_WHTZ, IS_HBDA, JGMC, HBFZR, JG_RS, DH, "
-                                   "Email, HBZD, HBDA) from tb_dj_02 where iid = ?"), {m_iid}),
-             QStringLiteral("1|1|1|1|%1|张三|5|(010)-1234|hb@example.com|环保管理制度|排污与监测档案").arg(name));
-    QCOMPARE(Status(m_iid), QStringLiteral("1010000"));
-    QCOMPARE(DMOD->CurrentRegStatus, QStringLiteral("1010000"));
-
-    Ttable_3_Form other;
-    other.LoadRecord(m_iid);
-    QVERIFY(other.m_body.isFirst() && other.m_rules.isFirst() && other.m_ledger.isFirst() && other.m_archive.isFirst());
-    QCOMPARE(other.ED_jgmc->text(), name);
-    QCOMPARE(other.ED_jgrs->text(), QStringLiteral("5"));
-    QCOMPARE(other.memo_hbda->toPlainText(), QStringLiteral("排污与监测档案"));
-    QVERIFY(other.ED_jgmc->isEnabled() && other.memo_hbzd->isEnabled() && other.btn_hbda_attach->isEnabled());
-    QVERIFY(!other.Modified());
+    verifyRoundTrip(form, QStringLiteral("1010000"),
+                    {{QStringLiteral("select concat_ws('|', IS_hjgljg, IS_HBZD, IS_WHTZ, IS_HBDA, JGMC, HBFZR, JG_RS, DH, "
+                                     "Email, HBZD, HBDA) from tb_dj_02 where iid = ?"),
+                      QStringLiteral("1|1|1|1|%1|张三|5|(010)-1234|hb@example.com|环保管理制度|排污与监测档案").arg(name)}},
+                    [&](Ttable_3_Form &other) {
+                        QCOMPARE(DMOD->CurrentRegStatus, QStringLiteral("1010000"));
+                        QVERIFY(other.m_body.isFirst() && other.m_rules.isFirst() && other.m_ledger.isFirst()
+                                && other.m_archive.isFirst());
+                        QCOMPARE(other.ED_jgmc->text(), name);
+                        QCOMPARE(other.ED_jgrs->text(), QStringLiteral("5"));
+                        QCOMPARE(other.memo_hbda->toPlainText(), QStringLiteral("排污与监测档案"));
+                        QVERIFY(other.ED_jgmc->isEnabled() && other.memo_hbzd->isEnabled()
+                                && other.btn_hbda_attach->isEnabled());
+                    });
 
     // A registration without a row: everything empty, the boxes left as they were.
     Ttable_3_Form fresh;
@@ -197,13 +170,9 @@ void TestTable3::draftSkipsChecksAndMarksTwo()
     QVERIFY(!form.SaveRecord(false));
     QCOMPARE(m_messages->last(), QStringLiteral("邮件输入不正确！"));
     QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_02")), QStringLiteral("0"));
-    m_messages->clear();
-    QVERIFY(form.SaveRecord(true));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存草稿成功！")});
-    QCOMPARE(m_messages->boxes.last().icon, QMessageBox::Warning);
-    QCOMPARE(Stored(QStringLiteral("select Email from tb_dj_02 where iid = ?"), {m_iid}), QStringLiteral("no-at-sign"));
     // The draft marks position 3 "2"; the unconditional mark of the write set it to "1" first.
-    QCOMPARE(Status(m_iid), QStringLiteral("1020000"));
+    verifyDraft(form, QStringLiteral("1020000"));
+    QCOMPARE(Stored(QStringLiteral("select Email from tb_dj_02 where iid = ?"), {m_iid}), QStringLiteral("no-at-sign"));
 }
 
 void TestTable3::failedSaveKeepsTheOldRowAndStillMarks()

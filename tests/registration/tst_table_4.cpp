@@ -57,52 +57,35 @@ void TestTable4::fillComplete(Ttable_4_Form &f)
     f.m_airList->addStrip();
 }
 
-using Setup = std::function<void(Ttable_4_Form &)>;
-Q_DECLARE_METATYPE(Setup)
-
 void TestTable4::checksInOrder_data()
 {
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("marked");
-    QTest::newRow("water unanswered") << Setup([](Ttable_4_Form &f) { f.m_water.clear(); })
-                                      << "水环境保护目标不能为空！" << "ck_target_s_y";
-    QTest::newRow("water target without a type") << Setup([](Ttable_4_Form &f) {
-        auto *s = static_cast<Ttarget_EDIT_Form *>(f.m_waterList->strips().last());
-        s->ed_target_mc->setText(QStringLiteral("太湖"));
-        f.m_waterList->addStrip();
-    }) << "水环境保护目标信息2填写不完整！" << "ed_fldm";
-    QTest::newRow("zone unanswered") << Setup([](Ttable_4_Form &f) { f.m_zone.clear(); })
-                                     << "环境空气功能区分类必须选择！" << "dqGNQ_N";
-    QTest::newRow("air unanswered") << Setup([](Ttable_4_Form &f) { f.m_air.clear(); })
-                                    << "大气环境保护目标不能为空！" << "CK_target_q_Y";
-    QTest::newRow("air target without a distance") << Setup([](Ttable_4_Form &f) {
-        static_cast<Ttarget_EDIT_Form *>(f.m_airList->strips().first())->ED_Jl->clear();
-    }) << "大气环境保护目标信息1填写不完整！" << "ED_Jl";
-    QTest::newRow("the last strips are not checked") << Setup([](Ttable_4_Form &f) {
-        static_cast<Ttarget_EDIT_Form *>(f.m_waterList->strips().last())->ed_target_mc->setText(QStringLiteral("半个"));
-        static_cast<Ttarget_EDIT_Form *>(f.m_airList->strips().last())->ED_GM->setText(QStringLiteral("半个"));
-    }) << "" << "";
+    using Form = Ttable_4_Form;
+    addChecks<Form>({
+        {"water unanswered", [](Form &f) { f.m_water.clear(); }, "水环境保护目标不能为空！", "ck_target_s_y"},
+        {"water target without a type",
+         [](Form &f) {
+             auto *s = static_cast<Ttarget_EDIT_Form *>(f.m_waterList->strips().last());
+             s->ed_target_mc->setText(QStringLiteral("太湖"));
+             f.m_waterList->addStrip();
+         },
+         "水环境保护目标信息2填写不完整！", "ed_fldm", "保护目标 类型不能为空！"},
+        {"zone unanswered", [](Form &f) { f.m_zone.clear(); }, "环境空气功能区分类必须选择！", "dqGNQ_N"},
+        {"air unanswered", [](Form &f) { f.m_air.clear(); }, "大气环境保护目标不能为空！", "CK_target_q_Y"},
+        {"air target without a distance",
+         [](Form &f) { static_cast<Ttarget_EDIT_Form *>(f.m_airList->strips().first())->ED_Jl->clear(); },
+         "大气环境保护目标信息1填写不完整！", "ED_Jl", "距企业距离（米）不能为空！"},
+        {"the last strips are not checked",
+         [](Form &f) {
+             static_cast<Ttarget_EDIT_Form *>(f.m_waterList->strips().last())->ed_target_mc->setText(QStringLiteral("半个"));
+             static_cast<Ttarget_EDIT_Form *>(f.m_airList->strips().last())->ED_GM->setText(QStringLiteral("半个"));
+         },
+         ""},
+    });
 }
 
 void TestTable4::checksInOrder()
 {
-    QFETCH(Setup, setup);
-    QFETCH(QString, message);
-    QFETCH(QString, marked);
-    Ttable_4_Form form;
-    form.LoadRecord(m_iid);
-    fillComplete(form);
-    setup(form);
-    QCOMPARE(form.CheckRecord(), message);
-    if (!marked.isEmpty()) {
-        QWidget *w = nullptr;
-        for (QWidget *c : form.findChildren<QWidget *>(marked))
-            if (c->property("errorLook").toBool())
-                w = c;
-        QVERIFY2(w, "the failing control carries the error look");
-        QVERIFY(!w->toolTip().isEmpty());
-    }
+    verifyCheck<Ttable_4_Form>([this](Ttable_4_Form &f) { f.LoadRecord(m_iid); }, fillComplete);
 }
 
 void TestTable4::saveAndLoadRoundTrip()
@@ -114,38 +97,35 @@ void TestTable4::saveAndLoadRoundTrip()
     static_cast<Ttarget_EDIT_Form *>(form.m_waterList->strips().first())->ed_target_mc->setText(name);
     form.Memo_S->setPlainText(QStringLiteral("下游") + GbkOnly());
     form.Memo_Q->setPlainText(QStringLiteral("大气备注"));
-    QVERIFY(form.SaveRecord(false));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
-    QCOMPARE(Status(m_iid), QStringLiteral("1001000"));
-    QCOMPARE(Stored(QStringLiteral("select concat_ws('|', target_s, DQfq, target_q, memo_s, Memo_Q) from tb_dj_03 where iid = ?"),
-                    {m_iid}),
-             QStringLiteral("1|1|1|下游%1|大气备注").arg(GbkOnly()));
-    QCOMPARE(Stored(QStringLiteral("select group_concat(concat_ws('/', FL, XH, TargetMC, BH_FL, BH_FLMC, GM, JL) order by FL desc, XH) "
-                                   "from tb_dj_03_sub where iid = ?"), {m_iid}),
-             QStringLiteral("S/1/%1/S01/饮用水水源保护区/一级/800,Q/1/城东小区/Q02/居住区/一级/800").arg(name));
+    verifyRoundTrip(
+        form, QStringLiteral("1001000"),
+        {{QStringLiteral("select concat_ws('|', target_s, DQfq, target_q, memo_s, Memo_Q) from tb_dj_03 where iid = ?"),
+          QStringLiteral("1|1|1|下游%1|大气备注").arg(GbkOnly())},
+         {QStringLiteral("select group_concat(concat_ws('/', FL, XH, TargetMC, BH_FL, BH_FLMC, GM, JL) order by FL desc, XH) "
+                         "from tb_dj_03_sub where iid = ?"),
+          QStringLiteral("S/1/%1/S01/饮用水水源保护区/一级/800,Q/1/城东小区/Q02/居住区/一级/800").arg(name)}},
+        [&](Ttable_4_Form &other) {
+            QVERIFY(other.m_water.isFirst() && other.m_zone.isFirst() && other.m_air.isFirst());
+            QVERIFY(other.btn_add_s->isEnabled() && other.btn_add_q->isEnabled());
+            QCOMPARE(other.Memo_S->toPlainText(), QStringLiteral("下游") + GbkOnly());
+            QCOMPARE(other.waterStrips().size(), 1);
+            Ttarget_EDIT_Form *s = other.waterStrips().first();
+            QCOMPARE(s->ed_target_mc->text(), name);
+            QCOMPARE(s->typeCode(), QStringLiteral("S01"));
+            QCOMPARE(s->ed_fldm->text(), QStringLiteral("饮用水水源保护区"));
+            QCOMPARE(s->ED_Jl->text(), QStringLiteral("800"));
 
-    Ttable_4_Form other;
-    other.LoadRecord(m_iid);
-    QVERIFY(other.m_water.isFirst() && other.m_zone.isFirst() && other.m_air.isFirst());
-    QVERIFY(other.btn_add_s->isEnabled() && other.btn_add_q->isEnabled());
-    QCOMPARE(other.Memo_S->toPlainText(), QStringLiteral("下游") + GbkOnly());
-    QCOMPARE(other.waterStrips().size(), 1);
-    Ttarget_EDIT_Form *s = other.waterStrips().first();
-    QCOMPARE(s->ed_target_mc->text(), name);
-    QCOMPARE(s->typeCode(), QStringLiteral("S01"));
-    QCOMPARE(s->ed_fldm->text(), QStringLiteral("饮用水水源保护区"));
-    QCOMPARE(s->ED_Jl->text(), QStringLiteral("800"));
-    QVERIFY(!other.Modified());
+            // Saving again untouched keeps every type code.
+            QVERIFY(other.SaveRecord(false));
+            QCOMPARE(Stored(QStringLiteral("select group_concat(BH_FL order by FL desc) from tb_dj_03_sub where iid = ?"),
+                            {m_iid}),
+                     QStringLiteral("S01,Q02"));
 
-    // Saving again untouched keeps every type code.
-    QVERIFY(other.SaveRecord(false));
-    QCOMPARE(Stored(QStringLiteral("select group_concat(BH_FL order by FL desc) from tb_dj_03_sub where iid = ?"), {m_iid}),
-             QStringLiteral("S01,Q02"));
-
-    const QString html = Rendered(other, QStringLiteral("dj13"));
-    QVERIFY(html.contains(name.toHtmlEscaped()));
-    QVERIFY(html.contains(QStringLiteral("城东小区")));
-    QVERIFY(!html.contains(QStringLiteral("{{")));
+            const QString html = Rendered(other, QStringLiteral("dj13"));
+            QVERIFY(html.contains(name.toHtmlEscaped()));
+            QVERIFY(html.contains(QStringLiteral("城东小区")));
+            QVERIFY(!html.contains(QStringLiteral("{{")));
+        });
 }
 
 void TestTable4::noTargetsPassesAndWritesNoStrips()
@@ -216,10 +196,9 @@ void TestTable4::numbersStayUntilTheNextSave()
     // Removing a strip leaves the other labels as they are.
     form.waterStrips().at(0)->del_btn->click();
     QCOMPARE(form.waterStrips().at(0)->numberLabel()->text(), QStringLiteral("3"));
-    QVERIFY(form.SaveRecord(true));
+    verifyDraft(form, QStringLiteral("1002000"));
     QCOMPARE(Stored(QStringLiteral("select group_concat(concat(XH, TargetMC) order by XH) from tb_dj_03_sub")),
              QStringLiteral("1乙"));
-    QCOMPARE(Status(m_iid), QStringLiteral("1002000"));
 }
 
 void TestTable4::removingTheLastStripLeavesABlankOne()

@@ -100,19 +100,16 @@ void TestTable5::negativeAnswersAloneAreEnough()
     QVERIFY(!form.btn_add_sg->isEnabled() && !form.ed_hjyj_bzsj->isEnabled() && !form.xxgk_nr->isEnabled());
     QVERIFY(form.memo_xxgk->isEnabled());
     answerNo(form);
-    QVERIFY(form.SaveRecord(false));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
-    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_04_sub_xk")), QStringLiteral("0"));
-    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_04_sub_sg")), QStringLiteral("0"));
-    QCOMPARE(Stored(QStringLiteral("select concat_ws('|', qjsc_yssj, hjyj_bzsj, hjyj_basj, xxgk_date, is_qjsc, qisc_kz, "
-                                   "qjsc_pg, qjsc_ys, is_hjyj, is_sg, is_xxgk, ifnull(hjyj_yl, '-'), ifnull(memo_pf, '-')) "
-                                   "from tb_dj_04 where iid = ?"), {m_iid}),
-             QStringLiteral("年  月|年  月|年  月|年  月|0|0|0|0|0|0|0|-|-"));
-    QCOMPARE(Status(m_iid), QStringLiteral("1000100"));
+    verifyRoundTrip(
+        form, QStringLiteral("1000100"),
+        {{QStringLiteral("select count(*) from tb_dj_04_sub_xk where iid = ?"), QStringLiteral("0")},
+         {QStringLiteral("select count(*) from tb_dj_04_sub_sg where iid = ?"), QStringLiteral("0")},
+         {QStringLiteral("select concat_ws('|', qjsc_yssj, hjyj_bzsj, hjyj_basj, xxgk_date, is_qjsc, qisc_kz, "
+                         "qjsc_pg, qjsc_ys, is_hjyj, is_sg, is_xxgk, ifnull(hjyj_yl, '-'), ifnull(memo_pf, '-')) "
+                         "from tb_dj_04 where iid = ?"),
+          QStringLiteral("年  月|年  月|年  月|年  月|0|0|0|0|0|0|0|-|-")}},
+        [](Ttable_5_Form &) {});
 }
-
-using Setup = std::function<void(Ttable_5_Form &)>;
-Q_DECLARE_METATYPE(Setup)
 
 void TestTable5::licenceRows_data()
 {
@@ -189,93 +186,74 @@ void TestTable5::accidentRows()
 
 void TestTable5::checksInOrder_data()
 {
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("marked");
-    const auto discharge = [](Ttable_5_Form &f, int row) -> Ttable_5_Form::Discharge & { return f.m_discharge[row]; };
-    QTest::newRow("waste water: only the button") << Setup([discharge](Ttable_5_Form &f) {
-        auto &d = discharge(f, 0);
-        d.jcmc->clear();
-        d.bzh->clear();
-        d.jb->clear();
-    }) << "废水监测项目名称不能为空！" << "ed_fs_jcmc";
-    QTest::newRow("waste gas: no button") << Setup([discharge](Ttable_5_Form &f) { discharge(f, 1).met.clear(); })
-                                          << "废气达标情况不能为空！" << "";
-    QTest::newRow("noise: no class") << Setup([discharge](Ttable_5_Form &f) { discharge(f, 2).jb->setText(QStringLiteral(" ")); })
-                                     << "噪声执行级别不能为空！" << "ed_zs_jb";
-    QTest::newRow("waste gas: no standard") << Setup([discharge](Ttable_5_Form &f) { discharge(f, 1).bzh->clear(); })
-                                            << "废气执行标准号不能为空！" << "ed_fq_bzh";
-    QTest::newRow("empty rows pass") << Setup([discharge](Ttable_5_Form &f) {
-        for (int r = 0; r < 3; ++r) {
-            auto &d = discharge(f, r);
-            d.jcmc->clear();
-            d.bzh->clear();
-            d.jb->clear();
-            d.met.clear();
-        }
-    }) << "" << "";
-    QTest::newRow("compulsory audit") << Setup([](Ttable_5_Form &f) { f.m_qjsc.clear(); })
-                                      << "是否属于强制清洁生产审核单位不能为空！" << "is_qjsc_Y";
-    QTest::newRow("audit carried out") << Setup([](Ttable_5_Form &f) { f.m_qjscDone.clear(); })
-                                       << "清洁生产审核开展情况单位不能为空！" << "qjsc_kz_N";
-    QTest::newRow("audit assessed") << Setup([](Ttable_5_Form &f) { f.m_qjscAssessed.clear(); })
-                                    << "是清洁生产审核评估情况不能为空！" << "qjsc_pg_Y";
-    QTest::newRow("audit accepted") << Setup([](Ttable_5_Form &f) { f.m_qjscAccepted.clear(); })
-                                    << "清洁生产审核验收情况不能为空！" << "qjsc_ys_Y";
-    QTest::newRow("audit date") << Setup([](Ttable_5_Form &f) { f.qjsc_Date->setDateText(QStringLiteral("2013年  月")); })
-                                << "最近一次清洁生产审核评估或验收时间不能为空！" << "qjsc_Date";
-    QTest::newRow("audit authority") << Setup([](Ttable_5_Form &f) { f.qjsc_ysdw->setText(QStringLiteral("  ")); })
-                                     << "清洁生产审核评估或验收部门不能为空！" << "qjsc_ysdw";
-    QTest::newRow("not compulsory: no date needed") << Setup([](Ttable_5_Form &f) {
-        f.m_qjsc.second->click();
-        f.qjsc_Date->setDateText(QString());
-        f.qjsc_ysdw->clear();
-    }) << "" << "";
-    QTest::newRow("plan") << Setup([](Ttable_5_Form &f) { f.m_plan.clear(); }) << "环境应急预案编制情况不能为空！"
-                          << "hjyj_bz_y";
-    QTest::newRow("plan date") << Setup([](Ttable_5_Form &f) { f.ed_hjyj_bzsj->setDateText(QStringLiteral("    年03月")); })
-                               << "环境应急预案编制时间不能为空！" << "ed_hjyj_bzsj";
-    QTest::newRow("drills") << Setup([](Ttable_5_Form &f) { f.ED_ylcount->clear(); }) << "环境应急预案演练次数不能为空！"
-                            << "ED_ylcount";
-    QTest::newRow("drill unanswered is not checked") << Setup([](Ttable_5_Form &f) {
-        f.m_drill.clear();
-        f.m_filed.clear();
-    }) << "" << "";
-    QTest::newRow("filing authority") << Setup([](Ttable_5_Form &f) { f.ED_hjyj_badw->clear(); })
-                                      << "环境应急预案备案单位不能为空！" << "ED_hjyj_badw";
-    QTest::newRow("filing number") << Setup([](Ttable_5_Form &f) { f.ED_hjyj_baCode->clear(); })
-                                   << "环境应急预案备案文号不能为空！" << "ED_hjyj_baCode";
-    QTest::newRow("filing date") << Setup([](Ttable_5_Form &f) { f.ed_hjyj_basj->setDateText(QString()); })
-                                 << "环境应急预案备案时间不能为空！" << "ed_hjyj_basj";
-    QTest::newRow("accidents") << Setup([](Ttable_5_Form &f) { f.m_accident.clear(); })
-                               << "三年内环境污染事故情况不能为空！" << "is_sg_Y";
-    QTest::newRow("accident count") << Setup([](Ttable_5_Form &f) { f.ed_sg_count->clear(); })
-                                    << "三年内环境污染事故情况发生次数不能为空！" << "ed_sg_count";
-    QTest::newRow("count need not match the strips") << Setup([](Ttable_5_Form &f) { f.ed_sg_count->setText(QStringLiteral("3")); })
-                                                     << "" << "";
-    QTest::newRow("disclosure") << Setup([](Ttable_5_Form &f) { f.m_disclosed.clear(); }) << "信息公开情况不能为空！"
-                                << "xxgk_Y";
-    QTest::newRow("disclosure date") << Setup([](Ttable_5_Form &f) { f.xxgk_date->setDateText(QString()); })
-                                     << "公开时间不能为空！" << "xxgk_date";
-    QTest::newRow("disclosure channel") << Setup([](Ttable_5_Form &f) { f.ED_xxgkfs->clear(); }) << "公开方式不能为空！"
-                                        << "ED_xxgkfs";
-    QTest::newRow("disclosure contents") << Setup([](Ttable_5_Form &f) { f.xxgk_nr->setPlainText(QStringLiteral(" ")); })
-                                         << "公开内容不能为空！" << "xxgk_nr";
+    using Form = Ttable_5_Form;
+    const auto discharge = [](int row, const std::function<void(Form::Discharge &)> &spoil) {
+        return Step<Form>([row, spoil](Form &f) { spoil(f.m_discharge[row]); });
+    };
+    addChecks<Form>({
+        {"waste water: only the button", discharge(0, [](Form::Discharge &d) {
+             d.jcmc->clear();
+             d.bzh->clear();
+             d.jb->clear();
+         }),
+         "废水监测项目名称不能为空！", "ed_fs_jcmc"},
+        {"waste gas: no standard", discharge(1, [](Form::Discharge &d) { d.bzh->clear(); }), "废气执行标准号不能为空！",
+         "ed_fq_bzh"},
+        {"waste gas: no button", discharge(1, [](Form::Discharge &d) { d.met.clear(); }), "废气达标情况不能为空！"},
+        {"noise: no class", discharge(2, [](Form::Discharge &d) { d.jb->setText(QStringLiteral(" ")); }),
+         "噪声执行级别不能为空！", "ed_zs_jb"},
+        {"empty rows pass",
+         [](Form &f) {
+             for (auto &d : f.m_discharge) {
+                 d.jcmc->clear();
+                 d.bzh->clear();
+                 d.jb->clear();
+                 d.met.clear();
+             }
+         },
+         ""},
+        {"compulsory audit", [](Form &f) { f.m_qjsc.clear(); }, "是否属于强制清洁生产审核单位不能为空！", "is_qjsc_Y"},
+        {"audit carried out", [](Form &f) { f.m_qjscDone.clear(); }, "清洁生产审核开展情况单位不能为空！", "qjsc_kz_N"},
+        {"audit assessed", [](Form &f) { f.m_qjscAssessed.clear(); }, "是清洁生产审核评估情况不能为空！", "qjsc_pg_Y"},
+        {"audit accepted", [](Form &f) { f.m_qjscAccepted.clear(); }, "清洁生产审核验收情况不能为空！", "qjsc_ys_Y"},
+        {"audit date", [](Form &f) { f.qjsc_Date->setDateText(QStringLiteral("2013年  月")); },
+         "最近一次清洁生产审核评估或验收时间不能为空！", "qjsc_Date"},
+        {"audit authority", [](Form &f) { f.qjsc_ysdw->setText(QStringLiteral("  ")); }, "清洁生产审核评估或验收部门不能为空！",
+         "qjsc_ysdw"},
+        {"not compulsory: no date needed",
+         [](Form &f) {
+             f.m_qjsc.second->click();
+             f.qjsc_Date->setDateText(QString());
+             f.qjsc_ysdw->clear();
+         },
+         ""},
+        {"plan", [](Form &f) { f.m_plan.clear(); }, "环境应急预案编制情况不能为空！", "hjyj_bz_y"},
+        {"plan date", [](Form &f) { f.ed_hjyj_bzsj->setDateText(QStringLiteral("    年03月")); }, "环境应急预案编制时间不能为空！",
+         "ed_hjyj_bzsj"},
+        {"drills", [](Form &f) { f.ED_ylcount->clear(); }, "环境应急预案演练次数不能为空！", "ED_ylcount"},
+        {"drill unanswered is not checked",
+         [](Form &f) {
+             f.m_drill.clear();
+             f.m_filed.clear();
+         },
+         ""},
+        {"filing authority", [](Form &f) { f.ED_hjyj_badw->clear(); }, "环境应急预案备案单位不能为空！", "ED_hjyj_badw"},
+        {"filing number", [](Form &f) { f.ED_hjyj_baCode->clear(); }, "环境应急预案备案文号不能为空！", "ED_hjyj_baCode"},
+        {"filing date", [](Form &f) { f.ed_hjyj_basj->setDateText(QString()); }, "环境应急预案备案时间不能为空！",
+         "ed_hjyj_basj"},
+        {"accidents", [](Form &f) { f.m_accident.clear(); }, "三年内环境污染事故情况不能为空！", "is_sg_Y"},
+        {"accident count", [](Form &f) { f.ed_sg_count->clear(); }, "三年内环境污染事故情况发生次数不能为空！", "ed_sg_count"},
+        {"count need not match the strips", [](Form &f) { f.ed_sg_count->setText(QStringLiteral("3")); }, ""},
+        {"disclosure", [](Form &f) { f.m_disclosed.clear(); }, "信息公开情况不能为空！", "xxgk_Y"},
+        {"disclosure date", [](Form &f) { f.xxgk_date->setDateText(QString()); }, "公开时间不能为空！", "xxgk_date"},
+        {"disclosure channel", [](Form &f) { f.ED_xxgkfs->clear(); }, "公开方式不能为空！", "ED_xxgkfs"},
+        {"disclosure contents", [](Form &f) { f.xxgk_nr->setPlainText(QStringLiteral(" ")); }, "公开内容不能为空！", "xxgk_nr"},
+    });
 }
 
 void TestTable5::checksInOrder()
 {
-    QFETCH(Setup, setup);
-    QFETCH(QString, message);
-    QFETCH(QString, marked);
-    Ttable_5_Form form;
-    form.LoadRecord(m_iid);
-    fillComplete(form);
-    QCOMPARE(form.CheckRecord(), QString());
-    setup(form);
-    QCOMPARE(form.CheckRecord(), message);
-    if (!marked.isEmpty())
-        QVERIFY(form.findChild<QWidget *>(marked)->property("errorLook").toBool());
+    verifyCheck<Ttable_5_Form>([this](Ttable_5_Form &f) { f.LoadRecord(m_iid); }, fillComplete);
 }
 
 void TestTable5::saveAndLoadRoundTrip()
@@ -288,49 +266,49 @@ void TestTable5::saveAndLoadRoundTrip()
     second->Memo_jg->setPlainText(QStringLiteral("市局"));
     form.memo_pf->setPlainText(QStringLiteral("达标 ") + GbkOnly());
     form.accidents().first()->sg_cf->setPlainText(GbkOnly());
-    QVERIFY(form.SaveRecord(false));
-    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
-    QCOMPARE(Status(m_iid), QStringLiteral("1000100"));
     // Licence rows are numbered by their place in the one list across all kinds.
-    QCOMPARE(Stored(QStringLiteral("select group_concat(concat_ws('/', XH, FL, FL_MC, FILE_MC, AUDIT_JG, S_Date, E_Date) order by XH "
-                                   "separator '|') from tb_dj_04_sub_xk where iid = ?"), {m_iid}),
-             QStringLiteral("1/1/环境影响评价文件批复/环审〔2012〕8号/环境保护部/2012/6|"
-                            "3/3/污染物排放许可证/排污证001/市环保局/2013-01-01/2015-12-31|"
-                            "8/3/污染物排放许可证/%1证'2\\/市局//").arg(GbkOnly()));
-    QCOMPARE(Stored(QStringLiteral("select concat_ws('/', XH, sg_sj, sgjb, sgyy, sghjyx, sgcf) from tb_dj_04_sub_sg")),
-             QStringLiteral("1/2011年07月/一般/管道泄漏/河道污染/%1").arg(GbkOnly()));
-    QCOMPARE(Stored(QStringLiteral("select concat_ws('|', fs_db, fq_db, Zs_db, qjsc_yssj, hjyj_ylcs, sg_Count, is_sg, memo_pf) "
-                                   "from tb_dj_04")),
-             QStringLiteral("1|1|1|2013年05月|2|1|1|达标 %1").arg(GbkOnly()));
+    verifyRoundTrip(
+        form, QStringLiteral("1000100"),
+        {{QStringLiteral("select group_concat(concat_ws('/', XH, FL, FL_MC, FILE_MC, AUDIT_JG, S_Date, E_Date) order by XH "
+                         "separator '|') from tb_dj_04_sub_xk where iid = ?"),
+          QStringLiteral("1/1/环境影响评价文件批复/环审〔2012〕8号/环境保护部/2012/6|"
+                         "3/3/污染物排放许可证/排污证001/市环保局/2013-01-01/2015-12-31|"
+                         "8/3/污染物排放许可证/%1证'2\\/市局//")
+              .arg(GbkOnly())},
+         {QStringLiteral("select concat_ws('/', XH, sg_sj, sgjb, sgyy, sghjyx, sgcf) from tb_dj_04_sub_sg where iid = ?"),
+          QStringLiteral("1/2011年07月/一般/管道泄漏/河道污染/%1").arg(GbkOnly())},
+         {QStringLiteral("select concat_ws('|', fs_db, fq_db, Zs_db, qjsc_yssj, hjyj_ylcs, sg_Count, is_sg, memo_pf) "
+                         "from tb_dj_04 where iid = ?"),
+          QStringLiteral("1|1|1|2013年05月|2|1|1|达标 %1").arg(GbkOnly())}},
+        [](Ttable_5_Form &other) {
+            const QList<Taduit_EDIT_Form *> all = other.licences();
+            QCOMPARE(all.size(), 3 + 5); // stored rows first, then a blank for each other kind
+            QCOMPARE(all.at(0)->kind(), 1);
+            QCOMPARE(all.at(0)->ed_year->text(), QStringLiteral("2012"));
+            QCOMPARE(all.at(1)->S_date->date(), QDate(2013, 1, 1));
+            QCOMPARE(all.at(1)->endValue(), QStringLiteral("2015-12-31"));
+            QCOMPARE(all.at(2)->MeMo_file->toPlainText(), GbkOnly() + QStringLiteral("证'2\\"));
+            QVERIFY(all.at(2)->S_date->isEmpty());
+            QCOMPARE(other.licences(3).size(), 2);
+            QCOMPARE(other.accidents().size(), 1);
+            QCOMPARE(other.accidents().first()->SG_Date->dateText(), QStringLiteral("2011年07月"));
+            QCOMPARE(other.qjsc_Date->dateText(), QStringLiteral("2013年05月"));
+            QVERIFY(other.m_filed.isFirst() && other.ED_hjyj_badw->isEnabled() && other.btn_add_sg->isEnabled());
+            QCOMPARE(other.memo_pf->toPlainText(), QStringLiteral("达标 ") + GbkOnly());
 
-    Ttable_5_Form other;
-    other.LoadRecord(m_iid);
-    QVERIFY(!other.Modified());
-    const QList<Taduit_EDIT_Form *> all = other.licences();
-    QCOMPARE(all.size(), 3 + 5); // stored rows first, then a blank for each other kind
-    QCOMPARE(all.at(0)->kind(), 1);
-    QCOMPARE(all.at(0)->ed_year->text(), QStringLiteral("2012"));
-    QCOMPARE(all.at(1)->S_date->date(), QDate(2013, 1, 1));
-    QCOMPARE(all.at(1)->endValue(), QStringLiteral("2015-12-31"));
-    QCOMPARE(all.at(2)->MeMo_file->toPlainText(), GbkOnly() + QStringLiteral("证'2\\"));
-    QVERIFY(all.at(2)->S_date->isEmpty());
-    QCOMPARE(other.licences(3).size(), 2);
-    QCOMPARE(other.accidents().size(), 1);
-    QCOMPARE(other.accidents().first()->SG_Date->dateText(), QStringLiteral("2011年07月"));
-    QCOMPARE(other.qjsc_Date->dateText(), QStringLiteral("2013年05月"));
-    QVERIFY(other.m_filed.isFirst() && other.ED_hjyj_badw->isEnabled() && other.btn_add_sg->isEnabled());
-    QCOMPARE(other.memo_pf->toPlainText(), QStringLiteral("达标 ") + GbkOnly());
+            QVERIFY(other.SaveRecord(false));
+            QCOMPARE(Stored(QStringLiteral("select group_concat(XH order by XH) from tb_dj_04_sub_xk where iid = ?"),
+                            {other.iid()}),
+                     QStringLiteral("1,2,3"));
 
-    QVERIFY(other.SaveRecord(false));
-    QCOMPARE(Stored(QStringLiteral("select group_concat(XH order by XH) from tb_dj_04_sub_xk")), QStringLiteral("1,2,3"));
-
-    const QString html = Rendered(other, QStringLiteral("dj14"));
-    QVERIFY(html.contains(QStringLiteral("排污证001")));
-    QVERIFY(html.contains(QStringLiteral("2012年6月")));
-    QVERIFY(html.contains(QStringLiteral("2013-01-01 至 2015-12-31")));
-    QVERIFY(html.contains(QStringLiteral("工业产品生产许可证"))); // kinds without a licence still print
-    QVERIFY(html.contains(QStringLiteral("管道泄漏")));
-    QVERIFY(!html.contains(QStringLiteral("{{")));
+            const QString html = Rendered(other, QStringLiteral("dj14"));
+            QVERIFY(html.contains(QStringLiteral("排污证001")));
+            QVERIFY(html.contains(QStringLiteral("2012年6月")));
+            QVERIFY(html.contains(QStringLiteral("2013-01-01 至 2015-12-31")));
+            QVERIFY(html.contains(QStringLiteral("工业产品生产许可证"))); // kinds without a licence still print
+            QVERIFY(html.contains(QStringLiteral("管道泄漏")));
+            QVERIFY(!html.contains(QStringLiteral("{{")));
+        });
 }
 
 void TestTable5::removingEveryStripOfAKind()
@@ -345,9 +323,8 @@ void TestTable5::removingEveryStripOfAKind()
     k4->del_btn->click();
     QVERIFY(form.Modified());
     QCOMPARE(form.licences(4).size(), 0);
-    QVERIFY(form.SaveRecord(true));
+    verifyDraft(form, QStringLiteral("1000200"));
     QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_04_sub_xk where FL = '4'")), QStringLiteral("0"));
-    QCOMPARE(Status(m_iid), QStringLiteral("1000200"));
     form.LoadRecord(m_iid);
     QCOMPARE(form.licences(4).size(), 1);
     QVERIFY(!form.licences(4).first()->RowHasData());

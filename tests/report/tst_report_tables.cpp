@@ -11,12 +11,10 @@
 
 using namespace TestSupport;
 
-class TestReportTables : public QObject
+class TestReportTables : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void duplicate();
     void status_data();
     void status();
@@ -28,36 +26,12 @@ private slots:
 
 private:
     QString status(const QString &iid);
-    int count(const QString &table, const QString &iid);
     void fill(const QString &iid);
-
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
 };
-
-void TestReportTables::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-}
-
-void TestReportTables::cleanup()
-{
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 QString TestReportTables::status(const QString &iid)
 {
-    QSqlQuery q = DMOD->Select(QStringLiteral("select ppr_status from tb_ppr_00 where iid = ?"), {iid});
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
-}
-
-int TestReportTables::count(const QString &table, const QString &iid)
-{
-    QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from `%1` where iid = ?").arg(table), {iid});
-    return q.next() ? q.value(0).toInt() : -1;
+    return Stored(QStringLiteral("select ppr_status from tb_ppr_00 where iid = ?"), {iid});
 }
 
 void TestReportTables::duplicate()
@@ -133,8 +107,8 @@ void TestReportTables::cascadeDelete()
 
     QVERIFY(DeleteReport(QStringLiteral("A")));
     for (const QString &t : ReportTables()) {
-        QCOMPARE(count(t, QStringLiteral("A")), 0);
-        QCOMPARE(count(t, QStringLiteral("B")), 1);
+        QCOMPARE(RowCount(t, QStringLiteral("A")), 0);
+        QCOMPARE(RowCount(t, QStringLiteral("B")), 1);
     }
     QVERIFY(!QFile::exists(fileA));
     QCOMPARE(AttachmentFiles(QStringLiteral("tb_ppr_attachment"), QStringLiteral("B")).size(), 1);
@@ -148,7 +122,7 @@ void TestReportTables::cascadeDeleteIsAllOrNothing()
     QVERIFY(DMOD->Exec(QStringLiteral("rename table tb_ppr_02_sub_off to tb_ppr_02_sub")));
     QVERIFY(!deleted);
     for (const QString &t : ReportTables())
-        QCOMPARE(count(t, QStringLiteral("A")), 1);
+        QCOMPARE(RowCount(t, QStringLiteral("A")), 1);
 }
 
 void TestReportTables::list_data()

@@ -65,23 +65,66 @@ void ClearUserTables()
         DMOD->Exec(QStringLiteral("delete from `%1`").arg(t));
 }
 
+QString Stored(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = DMOD->Select(sql, values);
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+int Number(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = DMOD->Select(sql, values);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+int RowCount(const QString &table, const QString &iid)
+{
+    return Number(QStringLiteral("select count(*) from `%1` where iid = ?").arg(table), {iid});
+}
+
+namespace {
+
+// The recorders alive, newest last: the newest answers.
+QList<MessageRecorder *> &recorders()
+{
+    static QList<MessageRecorder *> list;
+    return list;
+}
+
+} // namespace
+
 MessageRecorder::MessageRecorder()
 {
-    TShare::SetResponder([this](const TShare::Box &box) {
-        boxes.append(box);
-        if (!answers.isEmpty())
-            return answers.takeFirst();
-        if (box.buttons & QMessageBox::Ok)
-            return QMessageBox::Ok;
-        if (box.buttons & QMessageBox::Yes)
-            return QMessageBox::Yes;
-        return QMessageBox::NoButton;
-    });
+    recorders().append(this);
+    install();
 }
 
 MessageRecorder::~MessageRecorder()
 {
-    TShare::SetResponder({});
+    recorders().removeOne(this);
+    if (recorders().isEmpty())
+        TShare::SetResponder({});
+    else
+        recorders().last()->install();
+}
+
+void MessageRecorder::install()
+{
+    TShare::SetResponder([this](const TShare::Box &box) { return answer(box); });
+}
+
+QMessageBox::StandardButton MessageRecorder::answer(const TShare::Box &box)
+{
+    boxes.append(box);
+    if (respond)
+        return respond(box);
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    if (box.buttons & QMessageBox::Ok)
+        return QMessageBox::Ok;
+    if (box.buttons & QMessageBox::Yes)
+        return QMessageBox::Yes;
+    return QMessageBox::NoButton;
 }
 
 QStringList MessageRecorder::texts() const
@@ -90,6 +133,50 @@ QStringList MessageRecorder::texts() const
     for (const auto &b : boxes)
         out << b.text;
     return out;
+}
+
+TestDatabase::TestDatabase()
+    : m_dmod(Connect())
+{
+    ClearUserTables();
+}
+
+TestDatabase::~TestDatabase() = default;
+
+DatabaseTest::DatabaseTest(Span span)
+    : m_span(span)
+{
+}
+
+DatabaseTest::~DatabaseTest() = default;
+
+void DatabaseTest::initTestCase()
+{
+    if (m_span == Span::WholeCase)
+        m_database = std::make_unique<TestDatabase>();
+    setUpCase();
+}
+
+void DatabaseTest::cleanupTestCase()
+{
+    tearDownCase();
+    m_database.reset();
+}
+
+void DatabaseTest::init()
+{
+    if (m_span == Span::EachTest)
+        m_database = std::make_unique<TestDatabase>();
+    m_messages = std::make_unique<MessageRecorder>();
+    setUp();
+}
+
+void DatabaseTest::cleanup()
+{
+    tearDown();
+    m_messages.reset();
+    if (m_span == Span::EachTest)
+        m_database.reset();
 }
 
 } // namespace TestSupport

@@ -102,13 +102,10 @@ static void registerProbes()
     }
 }
 
-class TestMainForm : public QObject
+class TestMainForm : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void pagesAndCommands();
     void readinessCheck();
     void registrationList();
@@ -122,6 +119,9 @@ private slots:
     void closingAsks();
 
 private:
+    void setUpCase() override { registerProbes(); }
+    void setUp() override;
+    void tearDown() override;
     void settings(const QString &region, const QString &name, const QString &year);
     void trigger(const QString &action);
     QString runModalCommand(const QString &action, const std::function<void()> &whileOpen = {});
@@ -129,37 +129,22 @@ private:
     QTabWidget *tabs(const QString &name) const { return m_window->findChild<QTabWidget *>(name); }
     QStringList visibleTabs(const QString &control) const;
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<TMain_Form> m_window;
 };
 
-void TestMainForm::initTestCase()
+void TestMainForm::setUp()
 {
-    registerProbes();
-}
-
-void TestMainForm::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    QFile probeTemplate(m_folder->path() + QStringLiteral("res/probe.html"));
+    QFile probeTemplate(folder().path() + QStringLiteral("res/probe.html"));
     QVERIFY(probeTemplate.open(QIODevice::WriteOnly));
     probeTemplate.close();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
 }
 
-void TestMainForm::cleanup()
+void TestMainForm::tearDown()
 {
     if (m_window) {
         m_messages->answers = {QMessageBox::Yes};
         m_window.reset();
     }
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
 }
 
 void TestMainForm::settings(const QString &region, const QString &name, const QString &year)
@@ -301,9 +286,7 @@ void TestMainForm::registrationList()
     trigger(QStringLiteral("sSpeedButton13"));
     QCOMPARE(m_messages->texts(), QStringList({QStringLiteral("是否要删除该单位？"), QStringLiteral("删除数据成功！")}));
     QCOMPARE(model->rowCount(), 1);
-    QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from tb_dj_01 where iid = '2'"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(RowCount(QStringLiteral("tb_dj_01"), QStringLiteral("2")), 0);
 
     // "编辑" and "删除" on an empty list do nothing.
     years->setCurrentText(QStringLiteral("2013"));
@@ -479,10 +462,8 @@ void TestMainForm::openingAndDeletingARegistration()
     trigger(QStringLiteral("sSpeedButton2"));
     QCOMPARE(m_messages->texts(), QStringList({QStringLiteral("是否真的要删除 该企业信息？"),
                                                QStringLiteral("删除数据成功！"), QStringLiteral("数据删除成功！")}));
-    QSqlQuery q = DMOD->Select(QStringLiteral("select (select count(*) from tb_dj_00 where iid='F') + "
-                                              "(select count(*) from tb_dj_02 where iid='F')"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(RowCount(QStringLiteral("tb_dj_00"), QStringLiteral("F")) + RowCount(QStringLiteral("tb_dj_02"), QStringLiteral("F")),
+             0);
     QCOMPARE(probe(QStringLiteral("table_1_Form"))->news, news + 1);
     QVERIFY(probe(QStringLiteral("table_1_Form"))->iid().isEmpty());
     QCOMPARE(visibleTabs(QStringLiteral("table_pageC")), QStringList{QStringLiteral("sq_Tab")});
@@ -556,9 +537,7 @@ void TestMainForm::reportPages()
     QCOMPARE(m_messages->texts(),
              QStringList({QStringLiteral("是否真的要删除 该企业信息？"), QStringLiteral("数据删除成功！")}));
     QCOMPARE(cover->news, 2);
-    QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from tb_ppr_00"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_ppr_00")), 0);
 }
 
 void TestMainForm::wheelOverScrollBoxes()

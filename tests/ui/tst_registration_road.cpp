@@ -11,37 +11,28 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QtTest>
 
 using namespace TestSupport;
 
-class TestRegistrationRoad : public QObject
+class TestRegistrationRoad : public DatabaseTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
+    void road();
+
+private:
+    void setUpCase() override
     {
         RegisterProgramForms();
         RegisterProgramCommands();
     }
-    void road();
 };
-
-static int count(const QString &sql)
-{
-    QSqlQuery q = DMOD->Select(sql);
-    return q.next() ? q.value(0).toInt() : -1;
-}
 
 void TestRegistrationRoad::road()
 {
-    ProgramFolder folder;
-    auto dmod = Connect();
-    ClearUserTables();
-    MessageRecorder messages;
-    QVERIFY(dmod->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('320102', '玄武区', '2019')")));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('320102', '玄武区', '2019')")));
     TMain_Form window;
     auto trigger = [&window](const char *name) {
         auto *a = window.findChild<QAction *>(QLatin1String(name));
@@ -68,7 +59,7 @@ void TestRegistrationRoad::road()
     // A draft first: the registration then opens with its application form only.
     form->ED_qymc->setText(QStringLiteral("南京镕铧化工有限公司"));
     form->btn_draft->click();
-    QCOMPARE(messages.last(), QStringLiteral("保存草稿成功！"));
+    QCOMPARE(m_messages->last(), QStringLiteral("保存草稿成功！"));
     trigger("sBitBtn1"); // 返回主页
     QCOMPARE(window.registrationModel()->rowCount(), 1);
     QCOMPARE(window.registrationModel()->text(0, QStringLiteral("reg_status")), QStringLiteral("草稿"));
@@ -86,7 +77,7 @@ void TestRegistrationRoad::road()
     form->ED_dh->setText(QStringLiteral("025-84561234"));
     form->ED_mobil->setText(QStringLiteral("13912345678"));
     trigger("dj_save_btn");
-    QCOMPARE(messages.last(), QStringLiteral("保存信息成功！"));
+    QCOMPARE(m_messages->last(), QStringLiteral("保存信息成功！"));
     QCOMPARE(visibleTabs(), 5);
     QCOMPARE(tabs("table_pageC")->currentWidget()->objectName(), QStringLiteral("tab1_TabSheet"));
 
@@ -99,15 +90,15 @@ void TestRegistrationRoad::road()
 
     // 删除本企业 removes it and starts a fresh application form.
     const QString oldIid = form->iid();
-    messages.clear();
+    m_messages->clear();
     trigger("sSpeedButton2");
-    QCOMPARE(messages.texts(), QStringList({QStringLiteral("是否真的要删除 该企业信息？"), QStringLiteral("删除数据成功！"),
+    QCOMPARE(m_messages->texts(), QStringList({QStringLiteral("是否真的要删除 该企业信息？"), QStringLiteral("删除数据成功！"),
                                             QStringLiteral("数据删除成功！")}));
-    QCOMPARE(count(QStringLiteral("select count(*) from tb_dj_00")), 0);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_00")), 0);
     QVERIFY(!form->iid().isEmpty() && form->iid() != oldIid);
     QVERIFY(form->ED_qymc->text().isEmpty());
     QCOMPARE(form->ed_year->text(), QString::number(QDate::currentDate().year()));
-    messages.answers = {QMessageBox::Yes};
+    m_messages->answers = {QMessageBox::Yes};
 }
 
 QTEST_MAIN(TestRegistrationRoad)

@@ -1,69 +1,33 @@
 // Moving between two registrations in the main window: every page shows, prints
 // and saves the registration that is open, never the one opened before; pages
 // start at their top.
-#include "DataModule.h"
-#include "MainForm.h"
-#include "TestSupport.h"
+#include "MainWindowTest.h"
 #include "table_1_Frm.h"
 #include "table_2_Frm.h"
 #include "table_5_Frm.h"
 
-#include <QAction>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSqlQuery>
-#include <QTabWidget>
-#include <QtTest>
 
 using namespace TestSupport;
 
-class TestRegistrationSwitch : public QObject
+class TestRegistrationSwitch : public MainWindowTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { RegisterProgramForms(); }
-    void init();
-    void cleanup();
     void everyPageFollowsTheOpenRegistration();
     void subPagesStartAtTheTop();
 
 private:
-    QTabWidget *tabs(const char *name) const { return m_window->findChild<QTabWidget *>(QLatin1String(name)); }
-    void trigger(const char *action) { m_window->findChild<QAction *>(QLatin1String(action))->trigger(); }
-    static QString stored(const QString &sql, const QString &iid)
+    void setUp() override
     {
-        QSqlQuery q = DMOD->Select(sql, {iid});
-        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+        MainWindowTest::setUp();
+        m_window->resize(1200, 800);
+        m_window->show();
     }
     static void storeRegistration(const QString &iid, const QString &name, const QString &remark);
-
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TMain_Form> m_window;
 };
-
-void TestRegistrationSwitch::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-    QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('320102', '玄武区', '2014')")));
-    m_window = std::make_unique<TMain_Form>();
-    m_window->resize(1200, 800);
-    m_window->show();
-}
-
-void TestRegistrationSwitch::cleanup()
-{
-    m_messages->answers = {QMessageBox::Yes};
-    m_window.reset();
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 // A complete registration; `remark` non-empty also stores table one's fourth part
 // with two licences.
@@ -87,7 +51,7 @@ void TestRegistrationSwitch::everyPageFollowsTheOpenRegistration()
     const QString a = QStringLiteral("0101000000001"), b = QStringLiteral("0101000000002");
     storeRegistration(a, QStringLiteral("甲化工"), QString());
     storeRegistration(b, QStringLiteral("乙化工"), QStringLiteral("乙的许可备注"));
-    const QString statusA = stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), a);
+    const QString statusA = Stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {a});
 
     // A: every part of table one visited, ending on the fourth.
     m_window->OpenRegistration(a);
@@ -115,10 +79,10 @@ void TestRegistrationSwitch::everyPageFollowsTheOpenRegistration()
     // A draft of the fourth part lands under B; A keeps its rows and its status.
     part4->Memo_xk->setPlainText(QStringLiteral("乙的新备注"));
     QVERIFY(part4->SaveRecord(true));
-    QCOMPARE(stored(QStringLiteral("select memo_xk from tb_dj_04 where iid = ?"), b), QStringLiteral("乙的新备注"));
-    QCOMPARE(stored(QStringLiteral("select count(*) from tb_dj_04 where iid = ?"), a), QStringLiteral("0"));
-    QCOMPARE(stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), a), statusA);
-    QCOMPARE(stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), b), QStringLiteral("1111211"));
+    QCOMPARE(Stored(QStringLiteral("select memo_xk from tb_dj_04 where iid = ?"), {b}), QStringLiteral("乙的新备注"));
+    QCOMPARE(Stored(QStringLiteral("select count(*) from tb_dj_04 where iid = ?"), {a}), QStringLiteral("0"));
+    QCOMPARE(Stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {a}), statusA);
+    QCOMPARE(Stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {b}), QStringLiteral("1111211"));
 
     // Back to A through a new registration in between: nothing of B shows.
     trigger("sSpeedButton3"); // 新增企业

@@ -1,66 +1,32 @@
 // The four parts of table one in the main window: docked into their pages,
 // loaded on page change only while a page is not loaded, saved and scrolled there.
-#include "DataModule.h"
-#include "MainForm.h"
-#include "TestSupport.h"
+#include "MainWindowTest.h"
 #include "table_1_Frm.h"
 #include "table_2_Frm.h"
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
 #include "table_5_Frm.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlRecord>
-#include <QTabWidget>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace TestSupport;
 
-class TestTableOnePages : public QObject
+class TestTableOnePages : public MainWindowTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { RegisterProgramForms(); }
-    void init();
-    void cleanup();
     void pagesLoadWhileNotLoaded();
 
 private:
     template <class Form>
     Form *form(const char *box) const { return qobject_cast<Form *>(m_window->entryForm(QLatin1String(box))); }
-    QTabWidget *tabs(const char *name) const { return m_window->findChild<QTabWidget *>(QLatin1String(name)); }
-    void trigger(const char *action) { m_window->findChild<QAction *>(QLatin1String(action))->trigger(); }
-
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TDMOD> m_dmod;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<TMain_Form> m_window;
 };
-
-void TestTableOnePages::init()
-{
-    m_folder = std::make_unique<ProgramFolder>();
-    m_dmod = Connect();
-    ClearUserTables();
-    m_messages = std::make_unique<MessageRecorder>();
-    QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('320102', '玄武区', '2014')")));
-    m_window = std::make_unique<TMain_Form>();
-}
-
-void TestTableOnePages::cleanup()
-{
-    m_messages->answers = {QMessageBox::Yes};
-    m_window.reset();
-    m_messages.reset();
-    m_dmod.reset();
-    m_folder.reset();
-}
 
 void TestTableOnePages::pagesLoadWhileNotLoaded()
 {
@@ -157,9 +123,7 @@ void TestTableOnePages::pagesLoadWhileNotLoaded()
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
     QVERIFY(!t5->Modified());
     QVERIFY(!save->isEnabled());
-    QSqlQuery q = DMOD->Select(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {iid});
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("1000100"));
+    QCOMPARE(Stored(QStringLiteral("select reg_status from tb_dj_00 where iid = ?"), {iid}), QStringLiteral("1000100"));
 }
 
 QTEST_MAIN(TestTableOnePages)

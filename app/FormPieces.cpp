@@ -1,9 +1,9 @@
-#include "FormParts.h"
+#include "FormPieces.h"
 #include "AttachForm.h"
+#include "FormControls.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
-#include <QKeyEvent>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -161,31 +161,6 @@ QLabel *MakeTitle(QWidget *parent, const QString &text)
     return label;
 }
 
-QHBoxLayout *StripLayout(QWidget *strip)
-{
-    auto *layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(2, 1, 2, 1);
-    layout->setSpacing(4);
-    return layout;
-}
-
-QWidget *MakeHeadings(QWidget *parent, const QList<QPair<QString, int>> &columns)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("headings"));
-    row->setStyleSheet(QStringLiteral("QLabel { background: #e8eef6; border: 1px solid #b8c4d4; padding: 3px; }"));
-    QHBoxLayout *layout = StripLayout(row);
-    for (const auto &c : columns) {
-        auto *label = new QLabel(c.first, row);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        if (c.second > 0)
-            label->setFixedWidth(c.second);
-        layout->addWidget(label, c.second > 0 ? 0 : 1);
-    }
-    return row;
-}
-
 void OpenAttachmentsOn(QPushButton *button, TEntryForm *form, const QString &kind)
 {
     QObject::connect(button, &QPushButton::clicked, form, [button, form, kind] {
@@ -218,4 +193,68 @@ QString AnswerMarks(const QStringList &columns)
     for (const QString &c : columns)
         out += QStringLiteral(", (`%1` = '1') as `%1_1`, (`%1` = '0') as `%1_0`").arg(c);
     return out;
+}
+
+void EmptyControl(QWidget *control)
+{
+    if (auto *cells = qobject_cast<TCodeCells *>(control))
+        cells->clear();
+    else if (auto *line = qobject_cast<QLineEdit *>(control))
+        line->clear();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        memo->clear();
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        combo->setCurrentIndex(-1);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control); button && button->isCheckable())
+        ClearChoice({button});
+}
+
+TGate::TGate(const TRadioPair &answer, const QList<QWidget *> &controls, QObject *parent)
+    : QObject(parent), m_answer(answer), m_controls(controls)
+{
+    for (bool yes : {true, false})
+        connect(yes ? answer.first : answer.second, &QRadioButton::clicked, this, [this, yes] {
+            apply(true);
+            if (m_onClick)
+                m_onClick(yes);
+        });
+}
+
+TGate &TGate::shows(const QList<QWidget *> &controls)
+{
+    m_shown = controls;
+    return *this;
+}
+
+void TGate::apply(bool empty)
+{
+    const bool open = isOpen();
+    for (QWidget *w : std::as_const(m_controls))
+        w->setEnabled(open);
+    for (QWidget *w : std::as_const(m_shown))
+        w->setVisible(open);
+    if (!open && empty && m_empty) {
+        for (QWidget *w : std::as_const(m_controls))
+            EmptyControl(w);
+        if (m_onEmptied)
+            m_onEmptied();
+    }
+    if (m_onApply)
+        m_onApply();
+}
+
+void TGate::set(bool yes)
+{
+    m_answer.choose(yes);
+    apply(true);
+}
+
+QPlainTextEdit *AddMemoRow(QBoxLayout *layout, QWidget *parent, const QString &name, const QString &caption, int height)
+{
+    QPlainTextEdit *memo = MakeMemo(parent, name, height);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, parent), 0, Qt::AlignTop);
+    row->addWidget(memo, 1);
+    layout->addLayout(row);
+    return memo;
 }

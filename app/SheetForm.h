@@ -1,0 +1,88 @@
+#pragma once
+// Forms that hold many numbered sheets of one registration or report (production
+// lines, chemical sheets, substance sheets): each sheet is one row keyed by iid
+// and its number, with its sub-rows (strip lists keyed by the same number) and
+// attachments. The user steps through the sheets, starts new ones and deletes
+// them; one sheet is on show at a time.
+
+#include "EntryForm.h"
+
+#include <QStringList>
+
+class QLabel;
+
+class TSheetForm : public TEntryForm
+{
+    Q_OBJECT
+public:
+    explicit TSheetForm(QWidget *parent = nullptr);
+
+    // The number of the sheet on show; empty when none is.
+    QString sheetNo() const { return m_sheetNo; }
+    // The numbers of the stored sheets, in ascending order as read, then any saved since.
+    QStringList sheets() const { return m_sheets; }
+
+    // Reads the sheet numbers of iid and opens the first sheet; without sheets the
+    // form shows an empty sheet without a number (noSheets()).
+    void LoadRecord(const QString &iid) override;
+    // Opens one sheet: its row, then the form's own loading (loadExtra) such as
+    // its strip lists.
+    void LoadSheet(const QString &number);
+    // Starts a new sheet with the smallest free number; it exists only on screen
+    // until it is saved. No number is left when every number is taken.
+    void NewSheet();
+    // "前一张" and "下一张".
+    void PriorSheet();
+    void NextSheet();
+    // "删除": asks, then deletes the sheet with all its sub-rows and attachments in
+    // one transaction and shows the neighbouring sheet. False when nothing was deleted.
+    bool DeleteSheet();
+    bool SaveRecord(bool draft) override;
+
+    // The smallest number from 1 to the highest allowed that no sheet uses, as the
+    // form writes it; empty when all are taken.
+    QString NextFreeNumber() const;
+
+protected:
+    // Set up by the form's constructor.
+    // The key column of the sheet in its table and sub-tables (call before binding
+    // the form's columns: it binds the key column); numbers written with
+    // `digits` places (leading zeros; 0: as they are), from 1 to `highest`.
+    void setSheetKey(const QString &column, int digits = 0, int highest = 199);
+    // The heading line: "%1" is replaced by the number of sheets, "%2" by the
+    // position of the sheet on show.
+    void setHeading(QLabel *label, const QString &format);
+    // The question "删除" asks (caption "询问").
+    void setDeleteQuestion(const QString &question) { m_deleteQuestion = question; }
+    // Attachments of the sheet (keyed by kind and the sheet's number) deleted with it.
+    void setSheetAttachments(const QString &table, const QString &kind)
+    { m_attachTable = table; m_attachKind = kind; }
+    // After a delete the last sheet of the list is shown, or the first.
+    void setDeleteShowsFirst(bool first) { m_deleteShowsFirst = first; }
+
+    // Hooks.
+    // A new sheet is on screen (after NewSheet, or after deleting the last sheet when
+    // `byUser` is false): forms add their blank strips, unlock their controls.
+    virtual void sheetStarted(bool byUser) { Q_UNUSED(byUser) }
+    // The registration has no sheet: forms lock their controls.
+    virtual void noSheets() {}
+
+    QList<QPair<QString, QString>> recordKey() const override;
+
+private:
+    QString format(int n) const;
+    void showHeading();
+    void startSheet(bool byUser);
+
+    QString m_keyColumn;
+    int m_digits = 0;
+    int m_highest = 199;
+    QString m_sheetNo;
+    QStringList m_sheets;
+    QLabel *m_heading = nullptr;
+    QString m_headingFormat;
+    QString m_deleteQuestion;
+    QString m_attachTable;
+    QString m_attachKind;
+    bool m_deleteShowsFirst = false;
+};
