@@ -41,7 +41,7 @@ QByteArray withSendDate(QByteArray document, const QByteArray &date)
 
 } // namespace
 
-class TestPackageBytes : public QObject
+class TestPackageBytes : public DatabaseTest
 {
     Q_OBJECT
 private slots:
@@ -50,10 +50,6 @@ private slots:
 
 void TestPackageBytes::documentIsByteIdenticalToTheRecordedOne()
 {
-    ProgramFolder folder;
-    auto dmod = Connect();
-    ClearUserTables();
-
     // The rows, one insert statement a line (written by the package fixture once).
     const QByteArray script = readFile(golden("registration.sql"));
     QVERIFY(!script.isEmpty());
