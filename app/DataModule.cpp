@@ -211,6 +211,46 @@ bool TDMOD::InTransaction(const std::function<bool()> &fn)
     return true;
 }
 
+bool TDMOD::InsertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return true;
+    QStringList quoted;
+    for (const QString &name : columns) {
+        const TColumnInfo *c = Column(table, name);
+        if (!c) {
+            m_lastError = QStringLiteral("数据表%1中没有字段%2").arg(table, name);
+            return false;
+        }
+        quoted << QLatin1Char('`') + c->name + QLatin1Char('`');
+    }
+    if (quoted.isEmpty())
+        return false;
+    const QString tuple = QLatin1Char('(') + QStringList(QList<QString>(quoted.size(), QStringLiteral("?"))).join(QLatin1Char(','))
+                          + QLatin1Char(')');
+    // The server takes at most 65535 placeholders in one statement.
+    const int perStatement = qBound(1, 60000 / int(quoted.size()), 500);
+    for (int first = 0; first < rows.size(); first += perStatement) {
+        const int n = qMin(perStatement, int(rows.size()) - first);
+        QVariantList values;
+        values.reserve(n * quoted.size());
+        for (int r = first; r < first + n; ++r) {
+            if (rows.at(r).size() != quoted.size()) {
+                m_lastError = QStringLiteral("数据表%1的一行有%2个值，应为%3个").arg(table).arg(rows.at(r).size()).arg(quoted.size());
+                return false;
+            }
+            values += rows.at(r);
+        }
+        // Names come from the schema, never from the caller's text.
+        if (!Exec(QStringLiteral("insert into `%1` (%2) values %3")
+                      .arg(table.toLower(), quoted.join(QLatin1Char(',')),
+                           QStringList(QList<QString>(n, tuple)).join(QLatin1Char(','))),
+                  values))
+            return false;
+    }
+    return true;
+}
+
 void TDMOD::LoadSettings()
 {
     QSqlQuery q = Select(QStringLiteral("select * from initialization limit 1"));
@@ -322,22 +362,32 @@ void TDMOD::loadSchema()
     if (m_schemaLoaded)
         return;
     QSqlQuery q = Select(QStringLiteral(
-        "select TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, COLUMN_COMMENT "
-        "from information_schema.COLUMNS where TABLE_SCHEMA = DATABASE() order by TABLE_NAME, ORDINAL_POSITION"));
+        "select TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH, "
+        "IS_NULLABLE, COLUMN_COMMENT from information_schema.COLUMNS where TABLE_SCHEMA = DATABASE() "
+        "order by TABLE_NAME, ORDINAL_POSITION"));
     if (!q.isActive())
         return;
-    static const QStringList textTypes = {QStringLiteral("char"), QStringLiteral("varchar"),
-                                          QStringLiteral("text"), QStringLiteral("tinytext"),
-                                          QStringLiteral("mediumtext"), QStringLiteral("longtext")};
     while (q.next()) {
         TColumnInfo c;
         c.name = q.value(1).toString();
         const QString type = q.value(2).toString().toLower();
-        c.numeric = !textTypes.contains(type) && type != QLatin1String("date")
-                    && type != QLatin1String("datetime") && !type.contains(QLatin1String("blob"));
-        if (type == QLatin1String("char") || type == QLatin1String("varchar"))
+        if (type == QLatin1String("char") || type == QLatin1String("varchar")) {
+            c.kind = TColumnInfo::Text;
             c.width = q.value(3).toInt();
-        c.widthInBytes = q.value(4).toString().trimmed().compare(QLatin1String("bytes"), Qt::CaseInsensitive) == 0;
+        } else if (type.endsWith(QLatin1String("text"))) {
+            c.kind = TColumnInfo::LongText;
+            c.maxBytes = q.value(4).toLongLong();
+        } else if (type.endsWith(QLatin1String("int"))) {
+            c.kind = TColumnInfo::Integer;
+        } else if (type == QLatin1String("double") || type == QLatin1String("float")
+                   || type == QLatin1String("decimal")) {
+            c.kind = TColumnInfo::Real;
+        } else {
+            c.kind = TColumnInfo::Other;
+        }
+        c.numeric = c.kind == TColumnInfo::Integer || c.kind == TColumnInfo::Real;
+        c.nullable = q.value(5).toString() == QLatin1String("YES");
+        c.widthInBytes = q.value(6).toString().trimmed().compare(QLatin1String("bytes"), Qt::CaseInsensitive) == 0;
         m_schema[q.value(0).toString().toLower()].append(c);
     }
     m_schemaLoaded = true;
@@ -383,6 +433,21 @@ QString TDMOD::NewUnusedRecordId()
             break;
     }
     return id;
+}
+
+bool InsertRow(const QString &table, const TFieldList &fields)
+{
+    QStringList columns;
+    QVariantList values;
+    for (const TFieldRec &f : fields) {
+        columns << f.FieldName;
+        values << (f.FieldValue.isNull() ? QStringLiteral("") : f.FieldValue);
+    }
+    if (!DMOD->InsertRows(table, columns, {values})) {
+        qWarning("insert into %s: %s", qPrintable(table), qPrintable(DMOD->LastError()));
+        return false;
+    }
+    return true;
 }
 
 QVariant FieldValue(const QSqlRecord &record, const QString &name)

@@ -2,6 +2,8 @@
 // TDMOD: the database connection, the program-wide values, the settings row and
 // the registration status string. One instance, DMOD, exists for the whole run.
 
+#include "lib_Common.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -14,10 +16,14 @@
 class QProcess;
 
 struct TColumnInfo {
+    enum Kind { Text, LongText, Integer, Real, Other };
     QString name;      // as the schema spells it
-    bool numeric = false;
-    int width = 0;     // 0 when the column has no length limit worth enforcing
-    bool widthInBytes = false; // width counts GBK bytes, not characters
+    Kind kind = Text;  // Text: char and varchar; LongText: the text types
+    bool numeric = false; // Integer or Real
+    bool nullable = true;
+    int width = 0;     // characters a Text column holds; 0 for the other kinds
+    bool widthInBytes = false; // the forms count width in GBK bytes, not characters
+    qint64 maxBytes = 0; // bytes a LongText column holds
 };
 
 class TDMOD : public QObject
@@ -61,6 +67,11 @@ public:
     QSqlQuery Select(const QString &sql, const QVariantList &values = {});
     // Runs fn inside one transaction; rolls back when it returns false.
     bool InTransaction(const std::function<bool()> &fn);
+    // Inserts rows, each holding one bound value per column. The table and the
+    // columns (any case) must be in the schema; the schema's spelling is used.
+    // Many rows go to the server in few statements. False (and LastError) when a
+    // name is unknown or a statement fails.
+    bool InsertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
 
     // Settings row.
     void LoadSettings();
@@ -107,6 +118,10 @@ private:
 };
 
 extern TDMOD *DMOD;
+
+// One row from a field list: every value bound as text, an empty one as '' (a
+// number column then stores 0).
+bool InsertRow(const QString &table, const TFieldList &fields);
 
 // Column value of a record, found without regard to the case of its name.
 QVariant FieldValue(const class QSqlRecord &record, const QString &name);

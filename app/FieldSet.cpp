@@ -243,25 +243,3 @@ bool IsSqlIdentifier(const QString &name)
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(name).hasMatch();
 }
-
-bool InsertRow(const QString &table, const TFieldList &fields)
-{
-    if (fields.isEmpty() || !IsSqlIdentifier(table))
-        return false;
-    QStringList cols, marks;
-    QVariantList values;
-    for (const TFieldRec &f : fields) {
-        const TColumnInfo *c = DMOD->Column(table, f.FieldName);
-        if (!c) {
-            qWarning("insert into %s: no column %s", qPrintable(table), qPrintable(f.FieldName));
-            return false;
-        }
-        cols << QLatin1Char('`') + c->name + QLatin1Char('`');
-        marks << QStringLiteral("?");
-        // An empty text is written as '' (never NULL): a number column then stores 0.
-        values << (f.FieldValue.isNull() ? QStringLiteral("") : f.FieldValue);
-    }
-    return DMOD->Exec(QStringLiteral("INSERT INTO `%1` (%2) values (%3)")
-                          .arg(table.toLower(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                      values);
-}

@@ -82,9 +82,6 @@ void AllowOnly(QLineEdit *box, const QString &characters);
 QString ItemCode(const QString &item);
 QString ItemName(const QString &item);
 
-// Inserts one row with bound values; column names must be columns of the table.
-bool InsertRow(const QString &table, const TFieldList &fields);
-
 // A plain SQL identifier (letters, digits, underscore): a table or column name
 // that may be put between back quotes.
 bool IsSqlIdentifier(const QString &name);

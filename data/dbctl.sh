@@ -8,7 +8,8 @@
 #
 # The server listens on 127.0.0.1 only, treats table names without regard to
 # case, stores text as GBK and runs without strict SQL mode. Everything it
-# writes stays inside DATADIR (socket, pid file and log included).
+# writes stays inside DATADIR (socket, pid file, log and temporary files
+# included), so two servers on one machine never meet in a shared /tmp.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -34,6 +35,7 @@ cmd="${1:-}"; datadir="${2:-}"; port="${3:-}"
 
 db_dir="$datadir/db"
 run_dir="$datadir/run"
+tmp_dir="$datadir/tmp"
 sock="$run_dir/mysqld.sock"
 
 check_port() {
@@ -43,7 +45,7 @@ check_port() {
 
 server_opts() {
   local opts=(--no-defaults "--datadir=$db_dir" "--socket=$sock" "--pid-file=$run_dir/mysqld.pid"
-    "--log-error=$run_dir/mysqld.err" "--port=$port" --bind-address=127.0.0.1
+    "--log-error=$run_dir/mysqld.err" "--tmpdir=$tmp_dir" "--port=$port" --bind-address=127.0.0.1
     --lower-case-table-names=1 --character-set-server=gbk --collation-server=gbk_chinese_ci
     --sql-mode= --default-storage-engine=InnoDB --skip-name-resolve
     --innodb-buffer-pool-size=128M --innodb-log-file-size=48M --max-allowed-packet=64M)
@@ -87,16 +89,21 @@ do_init() {
   check_port
   [ -d "$db_dir/whp" ] && return 0
   local tmp="$datadir/db.new"
-  rm -rf "$tmp"; mkdir -p "$tmp" "$run_dir"
+  # Leftovers of an interrupted first start go; the bootstrap starts from nothing.
+  rm -rf "$tmp" "$tmp_dir"; mkdir -p "$tmp" "$run_dir" "$tmp_dir"
   local user_opt=(); [ "$(id -u)" = 0 ] && user_opt=(--user=root)
-  "$INSTALL_DB" --no-defaults "--datadir=$tmp" --auth-root-authentication-method=normal \
+  # A server that starts clears the #sql files of its temporary folder, whoever
+  # made them; in a shared /tmp it pulled the tables from under a bootstrap
+  # running beside it. So the bootstrap, too, works in our own folder.
+  TMPDIR="$tmp_dir" "$INSTALL_DB" --no-defaults "--datadir=$tmp" "--tmpdir=$tmp_dir" \
+      --auth-root-authentication-method=normal \
       --skip-test-db "${user_opt[@]}" --lower-case-table-names=1 >"$run_dir/install.log" 2>&1 \
     || { cat "$run_dir/install.log" >&2; rm -rf "$tmp"; die "initialising the data directory failed"; }
   # Bring the new instance up on its socket only, load the schema, then move it into place,
   # so that an interrupted first start never leaves a half-made database behind.
   local saved_db_dir="$db_dir"; db_dir="$tmp"
   mapfile -t opts < <(server_opts)
-  "$MARIADBD" "${opts[@]}" --skip-networking >/dev/null 2>&1 &
+  TMPDIR="$tmp_dir" "$MARIADBD" "${opts[@]}" --skip-networking >/dev/null 2>&1 &
   local pid=$!
   local i ok=0
   for i in $(seq 1 120); do
@@ -123,10 +130,10 @@ do_start() {
   check_port
   answers && return 0
   do_init
-  mkdir -p "$run_dir"
+  mkdir -p "$run_dir" "$tmp_dir"
   mapfile -t opts < <(server_opts)
   rm -f "$run_dir/mysqld.pid"
-  setsid "$MARIADBD" "${opts[@]}" </dev/null >/dev/null 2>&1 &
+  TMPDIR="$tmp_dir" setsid "$MARIADBD" "${opts[@]}" </dev/null >/dev/null 2>&1 &
   echo $! > "$run_dir/mysqld.pid.launch"
   wait_answer 60 || { tail -n 20 "$run_dir/mysqld.err" >&2 2>/dev/null; die "the server did not come up"; }
 }

@@ -3,6 +3,8 @@
 // written. Other installations (and other programs of this kind) read these files,
 // so names, their case, their order and the number forms are fixed.
 
+#include "TableDecl.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,23 +23,11 @@ struct Column {
     ColumnForm form = ColumnForm::AsStored;
 };
 
-// One kind of row element. Top-level kinds sit in <data>; sub-table kinds sit in
-// their parent's row element.
-struct RowKind {
-    QString element;   // element name as written ("tb_dj_05_FS")
-    QString table;     // the database table ("tb_dj_05_fs")
-    QString tabName;   // TabName attribute; empty for sub-tables and attachments
-    QString orderBy;   // sort of the rows ("FL, XH"); empty: as the database returns them
-    QString parentKey; // column that ties a sub-row to its parent row ("scxhx", "hx"); empty: all rows
-    bool firstRowOnly = false;
-    QList<Column> columns;
-    QList<RowKind> subs;
-};
-
-// The top-level row kinds of <data>, in the order they are written.
-const QList<RowKind> &RowKinds();
-// The row kind whose element name equals name (ignoring case) among kinds.
-const RowKind *FindKind(const QList<RowKind> &kinds, const QString &name);
+// The column elements of a table's rows: the schema's columns in their order,
+// spelt and written as the package has them. Empty for a table not in the schema.
+// The tables, their order and their sub-tables are the registration's
+// (RegistrationDeclaration): elements, parts (TabName) and row orders.
+QList<Column> Columns(const TTableDecl &table);
 
 // The elements of <header>, in order.
 struct HeaderValues {

@@ -124,23 +124,28 @@ QString normalisedKey(const QVariant &v)
     return s.toUpper();
 }
 
-bool fetchRows(const RowKind &kind, const QString &iid, FetchedRows *out, QString *error)
+bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid, FetchedRows *out,
+               QString *error)
 {
+    if (columns.isEmpty()) {
+        *error = QStringLiteral("本地数据库中没有数据表%1").arg(table.table);
+        return false;
+    }
     QStringList cols;
-    for (const Column &c : kind.columns)
+    for (const Column &c : columns)
         cols << QLatin1Char('`') + c.name + QLatin1Char('`');
     const int keyIndex = cols.size();
-    if (!kind.parentKey.isEmpty())
-        cols << QLatin1Char('`') + kind.parentKey + QLatin1Char('`');
-    QString sql = QStringLiteral("select %1 from `%2` where iid=?").arg(cols.join(QLatin1Char(',')), kind.table);
+    if (!table.parentKey.isEmpty())
+        cols << QLatin1Char('`') + table.parentKey + QLatin1Char('`');
+    QString sql = QStringLiteral("select %1 from `%2` where iid=?").arg(cols.join(QLatin1Char(',')), table.table);
     QStringList order;
-    if (!kind.parentKey.isEmpty())
-        order << kind.parentKey;
-    if (!kind.orderBy.isEmpty())
-        order << kind.orderBy;
+    if (!table.parentKey.isEmpty())
+        order << table.parentKey;
+    if (!table.orderBy.isEmpty())
+        order << table.orderBy;
     if (!order.isEmpty())
         sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
-    if (kind.firstRowOnly)
+    if (table.single)
         sql += QStringLiteral(" limit 1");
     QSqlQuery q = DMOD->Select(sql, {iid});
     if (!q.isActive()) {
@@ -149,40 +154,47 @@ bool fetchRows(const RowKind &kind, const QString &iid, FetchedRows *out, QStrin
     }
     while (q.next()) {
         QStringList values;
-        values.reserve(kind.columns.size());
-        for (int i = 0; i < kind.columns.size(); ++i)
-            values << valueText(q.value(i), kind.columns.at(i).form);
+        values.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            values << valueText(q.value(i), columns.at(i).form);
         out->rows << values;
-        if (!kind.parentKey.isEmpty())
+        if (!table.parentKey.isEmpty())
             out->keys << normalisedKey(q.value(keyIndex));
     }
     return true;
 }
 
-void writeRow(DocumentWriter &w, int depth, const RowKind &kind, const QStringList &values)
+void writeRow(DocumentWriter &w, int depth, const QList<Column> &columns, const QStringList &values)
 {
-    for (int i = 0; i < kind.columns.size(); ++i)
-        w.value(depth, kind.columns.at(i).name, values.at(i));
+    for (int i = 0; i < columns.size(); ++i)
+        w.value(depth, columns.at(i).name, values.at(i));
+}
+
+// Index of the column named `name` (any case); -1 when there is none.
+int columnIndex(const QList<Column> &columns, const QString &name)
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 } // namespace
 
 bool TRegistrationPackage::BuildDataInfo(const QString &iid, QByteArray *document, QString *error)
 {
-    const QList<RowKind> &kinds = RowKinds();
+    const TTableDecls &tables = RegistrationDeclaration();
+    const QList<Column> headColumns = Columns(tables.first());
     FetchedRows head;
-    if (!fetchRows(kinds.first(), iid, &head, error))
+    if (!fetchRows(tables.first(), headColumns, iid, &head, error))
         return false;
     if (head.rows.isEmpty()) {
         *error = QStringLiteral("登记数据不存在");
         return false;
     }
-    const QStringList &h = head.rows.first();
     auto headValue = [&](const char *column) {
-        for (int i = 0; i < kinds.first().columns.size(); ++i)
-            if (kinds.first().columns.at(i).name == QLatin1String(column))
-                return h.at(i);
-        return QString();
+        const int i = columnIndex(headColumns, QLatin1String(column));
+        return i < 0 ? QString() : head.rows.first().at(i);
     };
 
     DocumentWriter w;
@@ -211,47 +223,44 @@ bool TRegistrationPackage::BuildDataInfo(const QString &iid, QByteArray *documen
     w.close(1, QStringLiteral("header"));
     w.open(1, QStringLiteral("data"));
 
-    for (int k = 0; k < kinds.size(); ++k) {
-        const RowKind &kind = kinds.at(k);
+    for (int k = 0; k < tables.size(); ++k) {
+        const TTableDecl &table = tables.at(k);
+        const QList<Column> columns = k == 0 ? headColumns : Columns(table);
         FetchedRows rows;
         if (k == 0)
             rows = head;
-        else if (!fetchRows(kind, iid, &rows, error))
+        else if (!fetchRows(table, columns, iid, &rows, error))
             return false;
         // Sub-tables are read once for the registration and then dealt out to their parents.
+        QList<QList<Column>> subColumns;
         QList<FetchedRows> subRows;
         if (!rows.rows.isEmpty()) {
-            for (const RowKind &sub : kind.subs) {
+            for (const TTableDecl &sub : table.subs) {
                 FetchedRows s;
-                if (!fetchRows(sub, iid, &s, error))
+                subColumns << Columns(sub);
+                if (!fetchRows(sub, subColumns.last(), iid, &s, error))
                     return false;
                 subRows << s;
             }
         }
-        const int keyColumn = [&] {
-            for (int i = 0; i < kind.columns.size(); ++i)
-                if (!kind.subs.isEmpty() && kind.columns.at(i).name.compare(kind.subs.first().parentKey,
-                                                                            Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        }();
+        const int keyColumn = table.subs.isEmpty() ? -1 : columnIndex(columns, table.subs.first().parentKey);
         for (const QStringList &row : std::as_const(rows.rows)) {
-            w.open(2, kind.element, kind.tabName);
-            writeRow(w, 3, kind, row);
+            w.open(2, table.element, table.title);
+            writeRow(w, 3, columns, row);
             const QString key = keyColumn >= 0 ? normalisedKey(row.at(keyColumn)) : QString();
-            for (int s = 0; s < kind.subs.size(); ++s) {
+            for (int s = 0; s < table.subs.size(); ++s) {
                 const FetchedRows &sr = subRows.at(s);
                 for (int r = 0; r < sr.rows.size(); ++r) {
                     if (keyColumn >= 0 && sr.keys.at(r) != key)
                         continue;
-                    w.open(3, kind.subs.at(s).element);
-                    writeRow(w, 4, kind.subs.at(s), sr.rows.at(r));
-                    w.close(3, kind.subs.at(s).element);
+                    w.open(3, table.subs.at(s).element);
+                    writeRow(w, 4, subColumns.at(s), sr.rows.at(r));
+                    w.close(3, table.subs.at(s).element);
                 }
             }
-            w.close(2, kind.element);
+            w.close(2, table.element);
         }
-        progress(5 + 65 * (k + 1) / kinds.size());
+        progress(5 + 65 * (k + 1) / tables.size());
     }
     w.close(1, QStringLiteral("data"));
     w.close(0, QStringLiteral("root"));
@@ -389,13 +398,13 @@ static bool decodeDocument(const QByteArray &bytes, QString *text, QString *erro
     return true;
 }
 
-static TRegistrationPackage::RowData readRow(QXmlStreamReader &r, const QList<RowKind> &subs)
+static TRegistrationPackage::RowData readRow(QXmlStreamReader &r, const TTableDecls &subs)
 {
     TRegistrationPackage::RowData row;
     row.element = r.name().toString();
     while (r.readNextStartElement()) {
         const QString name = r.name().toString();
-        if (const RowKind *sub = FindKind(subs, name)) {
+        if (const TTableDecl *sub = FindTable(subs, name)) {
             row.subs << readRow(r, sub->subs);
             continue;
         }
@@ -437,8 +446,8 @@ bool TRegistrationPackage::readDocument(const QString &path, QString *error)
                     Item item;
                     item.hasTabName = r.attributes().hasAttribute(QLatin1String("TabName"));
                     item.tabName = r.attributes().value(QLatin1String("TabName")).toString();
-                    const RowKind *kind = FindKind(RowKinds(), r.name().toString());
-                    item.row = readRow(r, kind ? kind->subs : QList<RowKind>());
+                    const TTableDecl *table = FindTable(RegistrationDeclaration(), r.name().toString());
+                    item.row = readRow(r, table ? table->subs : TTableDecls());
                     m_items << item;
                 }
             } else {
@@ -515,50 +524,16 @@ bool TRegistrationPackage::Open(const QString &zipFile)
 // Import
 // ---------------------------------------------------------------------------
 
-const QList<TRegistrationPackage::TableColumn> *TRegistrationPackage::tableColumns(const QString &table)
-{
-    if (m_schema.isEmpty()) {
-        QSqlQuery q = DMOD->Select(QStringLiteral(
-            "select TABLE_NAME, COLUMN_NAME, DATA_TYPE, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
-            "CHARACTER_OCTET_LENGTH from information_schema.COLUMNS where TABLE_SCHEMA = DATABASE() "
-            "and (TABLE_NAME like 'tb\\_dj\\_%' or TABLE_NAME = 'tb_attachment') order by TABLE_NAME, ORDINAL_POSITION"));
-        while (q.next()) {
-            TableColumn c;
-            c.name = q.value(1).toString();
-            const QString type = q.value(2).toString().toLower();
-            if (type == QLatin1String("char") || type == QLatin1String("varchar")) {
-                c.kind = TableColumn::Text;
-                c.maxLength = q.value(4).toLongLong();
-            } else if (type.endsWith(QLatin1String("text"))) {
-                c.kind = TableColumn::LongText;
-                c.maxLength = q.value(5).toLongLong();
-            } else if (type.endsWith(QLatin1String("int"))) {
-                c.kind = TableColumn::Integer;
-            } else if (type == QLatin1String("double") || type == QLatin1String("float")
-                       || type == QLatin1String("decimal")) {
-                c.kind = TableColumn::Real;
-            } else {
-                c.kind = TableColumn::Other;
-            }
-            c.nullable = q.value(3).toString() == QLatin1String("YES");
-            m_schema[q.value(0).toString().toLower()] << c;
-        }
-    }
-    auto it = m_schema.constFind(table.toLower());
-    return it == m_schema.constEnd() ? nullptr : &it.value();
-}
-
-bool TRegistrationPackage::buildRow(const RowKind &kind, const RowData &row, QList<PendingRow> *rows,
+bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, QList<PendingRow> *rows,
                                     QString *error)
 {
-    const QList<TableColumn> *schema = tableColumns(kind.table);
-    if (!schema) {
+    if (!DMOD->HasTable(kind.table)) {
         *error = QStringLiteral("本地数据库中没有数据表%1").arg(kind.table);
         return false;
     }
     // Sub-table rows are written first, as they stand in the file.
     for (const RowData &sub : row.subs) {
-        const RowKind *subKind = FindKind(kind.subs, sub.element);
+        const TTableDecl *subKind = FindTable(kind.subs, sub.element);
         if (subKind && !buildRow(*subKind, sub, rows, error))
             return false;
     }
@@ -567,10 +542,7 @@ bool TRegistrationPackage::buildRow(const RowKind &kind, const RowData &row, QLi
     QSet<QString> seen;
     for (const auto &value : row.values) {
         const QString key = value.first.toLower();
-        const TableColumn *column = nullptr;
-        for (const TableColumn &c : *schema)
-            if (c.name.compare(value.first, Qt::CaseInsensitive) == 0)
-                column = &c;
+        const TColumnInfo *column = DMOD->Column(kind.table, value.first);
         if (!column || seen.contains(key)) {
             const QString note = kind.table + QLatin1Char('.') + key;
             if (!m_warned.contains(note)) {
@@ -588,8 +560,8 @@ bool TRegistrationPackage::buildRow(const RowKind &kind, const RowData &row, QLi
         const QString text = value.second.isNull() ? QStringLiteral("") : value.second;
         QVariant bound;
         switch (column->kind) {
-        case TableColumn::Integer:
-        case TableColumn::Real: {
+        case TColumnInfo::Integer:
+        case TColumnInfo::Real: {
             const QString t = text.trimmed();
             if (t.isEmpty()) {
                 // Empty stays empty where the column allows it, as a form leaves it.
@@ -602,24 +574,24 @@ bool TRegistrationPackage::buildRow(const RowKind &kind, const RowData &row, QLi
                 *error = QStringLiteral("%1.%2的值“%3”不是数字").arg(kind.element, value.first, text);
                 return false;
             }
-            bound = column->kind == TableColumn::Integer ? QVariant(qint64(std::llround(d))) : QVariant(d);
+            bound = column->kind == TColumnInfo::Integer ? QVariant(qint64(std::llround(d))) : QVariant(d);
             break;
         }
-        case TableColumn::Text:
-            if (column->maxLength > 0 && text.size() > column->maxLength) {
-                *error = QStringLiteral("%1.%2的内容超过%3个字符").arg(kind.element, value.first).arg(column->maxLength);
+        case TColumnInfo::Text:
+            if (column->width > 0 && text.size() > column->width) {
+                *error = QStringLiteral("%1.%2的内容超过%3个字符").arg(kind.element, value.first).arg(column->width);
                 return false;
             }
             bound = text;
             break;
-        case TableColumn::LongText:
-            if (column->maxLength > 0 && GbkLength(text) > column->maxLength) {
-                *error = QStringLiteral("%1.%2的内容超过%3个字节").arg(kind.element, value.first).arg(column->maxLength);
+        case TColumnInfo::LongText:
+            if (column->maxBytes > 0 && GbkLength(text) > column->maxBytes) {
+                *error = QStringLiteral("%1.%2的内容超过%3个字节").arg(kind.element, value.first).arg(column->maxBytes);
                 return false;
             }
             bound = text;
             break;
-        case TableColumn::Other:
+        case TColumnInfo::Other:
             bound = text;
             break;
         }
@@ -628,7 +600,7 @@ bool TRegistrationPackage::buildRow(const RowKind &kind, const RowData &row, QLi
     }
     out.columns.prepend(QStringLiteral("iid"));
     out.values.prepend(m_targetId);
-    if (kind.table == QLatin1String("tb_attachment")) {
+    if (kind.attachments) {
         const int at = out.columns.indexOf(QStringLiteral("NFIleName"));
         const QString stored = at >= 0 ? out.values.at(at).toString() : QString();
         if (!stored.isEmpty() && !IsPlainFileName(stored)) {
@@ -642,40 +614,26 @@ bool TRegistrationPackage::buildRow(const RowKind &kind, const RowData &row, QLi
 
 bool TRegistrationPackage::buildRows(const Item &item, QList<PendingRow> *rows, QString *error)
 {
-    const RowKind *kind = FindKind(RowKinds(), item.row.element);
-    return !kind || buildRow(*kind, item.row, rows, error);
+    const TTableDecl *table = FindTable(RegistrationDeclaration(), item.row.element);
+    return !table || buildRow(*table, item.row, rows, error);
 }
 
 bool TRegistrationPackage::insertRows(const QList<PendingRow> &rows, QString *error)
 {
-    // Consecutive rows with the same columns go to the server as one statement.
+    // Consecutive rows with the same columns go to the server together.
     int i = 0;
     while (i < rows.size()) {
         const PendingRow &first = rows.at(i);
-        const int perRow = first.columns.size();
-        const int limit = qMax(1, qMin(500, 60000 / qMax(1, perRow)));
-        int n = 1;
-        while (i + n < rows.size() && n < limit && rows.at(i + n).table == first.table
-               && rows.at(i + n).columns == first.columns)
-            ++n;
-        QStringList quoted;
-        for (const QString &c : first.columns)
-            quoted << QLatin1Char('`') + c + QLatin1Char('`');
-        const QString tuple = QLatin1Char('(') + QStringList(QList<QString>(perRow, QStringLiteral("?"))).join(QLatin1Char(','))
-                              + QLatin1Char(')');
-        const QString sql = QStringLiteral("insert into `%1` (%2) values %3")
-                                .arg(first.table.toUpper(), quoted.join(QLatin1Char(',')),
-                                     QStringList(QList<QString>(n, tuple)).join(QLatin1Char(',')));
-        QVariantList values;
-        values.reserve(n * perRow);
-        for (int r = 0; r < n; ++r)
-            values += rows.at(i + r).values;
-        if (!DMOD->Exec(sql, values)) {
+        QList<QVariantList> values{first.values};
+        while (i + values.size() < rows.size() && rows.at(i + values.size()).table == first.table
+               && rows.at(i + values.size()).columns == first.columns)
+            values << rows.at(i + values.size()).values;
+        if (!DMOD->InsertRows(first.table, first.columns, values)) {
             *error = DMOD->LastError();
             return false;
         }
-        i += n;
-        m_rowsDone += n;
+        i += values.size();
+        m_rowsDone += values.size();
         progress(20 + 75 * m_rowsDone / qMax(1, m_rowsTotal));
     }
     return true;
@@ -759,7 +717,7 @@ TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQ
                     return ImportResult::Cancelled;
                 }
                 overwrite = true;
-                oldFiles = AttachmentFiles(QStringLiteral("tb_attachment"), m_targetId);
+                oldFiles = AttachmentFiles(AttachmentTable(RegistrationDeclaration()), m_targetId);
             } else {
                 m_targetId = DMOD->NewUnusedRecordId();
             }

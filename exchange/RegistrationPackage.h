@@ -66,12 +66,6 @@ public:
     const QList<Item> &Items() const { return m_items; }
 
 private:
-    struct TableColumn {
-        QString name; // as the schema spells it
-        enum Kind { Text, LongText, Integer, Real, Other } kind = Text;
-        bool nullable = true;
-        qint64 maxLength = 0; // characters (Text) or bytes (LongText)
-    };
     struct PendingRow {
         QString table;
         QStringList columns;
@@ -83,10 +77,8 @@ private:
 
     bool copyAttachmentFiles(const QString &iid, const QString &folder, QString *error);
     bool readDocument(const QString &path, QString *error);
-    const QList<TableColumn> *tableColumns(const QString &table);
     bool buildRows(const Item &item, QList<PendingRow> *rows, QString *error);
-    bool buildRow(const RegistrationPackageFormat::RowKind &kind, const RowData &row, QList<PendingRow> *rows,
-                  QString *error);
+    bool buildRow(const TTableDecl &table, const RowData &row, QList<PendingRow> *rows, QString *error);
     bool insertRows(const QList<PendingRow> &rows, QString *error);
     bool stageAttachments(QStringList *names, QString *error);
     void dropStaged(const QStringList &names);
@@ -102,7 +94,6 @@ private:
     RegistrationPackageFormat::HeaderValues m_header;
     QList<Item> m_items;
     QString m_targetId;
-    QHash<QString, QList<TableColumn>> m_schema;
     QStringList m_warned;
     int m_rowsTotal = 0;
     int m_rowsDone = 0;

@@ -2,20 +2,53 @@
 #include "Attachments.h"
 #include "DataModule.h"
 
+const TTableDecls &RegistrationDeclaration()
+{
+    using T = TTableDecl;
+    // Rows of a production line's tables belong to its tb_dj_05 row by scxhx.
+    auto lineRows = [](const char *element) { return T::Of(element).key("scxhx").order("xh"); };
+    static const TTableDecls tables = {
+        T::Of("tb_dj_00", "登记申请表").oneRow(),
+        T::Of("tb_dj_01", "第一部分_企业基本信息").oneRow(),
+        T::Of("tb_dj_02", "第二部分_环境管理情况").oneRow(),
+        T::Of("tb_dj_03", "第三部分_周边水和大气环境保护目标信息").oneRow()
+            .sub(T::Of("tb_dj_03_sub").order("FL, XH")),
+        T::Of("tb_dj_04", "第四部分 法律法规遵守情况").oneRow()
+            .sub(T::Of("tb_dj_04_sub_xk").order("FL, XH"))
+            .sub(T::Of("tb_dj_04_sub_sg").order("XH")),
+        T::Of("tb_dj_05", "表三_涉及危险化学品的生产线信息").order("scxhx")
+            .sub(lineRows("tb_dj_05_cp"))
+            .sub(lineRows("tb_dj_05_yl"))
+            .sub(lineRows("tb_dj_05_fl"))
+            .sub(lineRows("tb_dj_05_FS"))
+            .sub(lineRows("tb_dj_05_FQ"))
+            .sub(lineRows("tb_dj_05_gf"))
+            .sub(lineRows("tb_dj_05_tz")),
+        // Storage places keep the order the database returns them in.
+        T::Of("tb_dj_06", "表五_危险化学品信息").order("hx")
+            .sub(T::Of("tb_dj_06_zf").key("hx").order("zf_hx"))
+            .sub(T::Of("tb_dj_06_zc").key("hx"))
+            .sub(T::Of("tb_dj_06_fx").key("hx").order("fx_hx")),
+        T::Of("tb_dj_07", "表七_污染防治及特征化学污染物排放情况").oneRow()
+            .sub(T::Of("tb_dj_07_fs_zcl").order("XH"))
+            .sub(T::Of("tb_dj_07_fs_ycl").order("XH"))
+            .sub(T::Of("tb_dj_07_fq_zcl").order("XH"))
+            .sub(T::Of("tb_dj_07_fqpk").order("XH"))
+            .sub(T::Of("tb_dj_07_fspk").order("XH"))
+            .sub(T::Of("tb_dj_07_gf_zcl").order("XH"))
+            .sub(T::Of("tb_dj_07_tz").order("XH")),
+        T::Of("tb_attachment").holdsAttachments(),
+    };
+    return tables;
+}
+
 const QStringList &RegistrationTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("tb_dj_00"),        QStringLiteral("tb_dj_01"),        QStringLiteral("tb_dj_02"),
-        QStringLiteral("tb_dj_03"),        QStringLiteral("tb_dj_03_sub"),    QStringLiteral("tb_dj_04"),
-        QStringLiteral("tb_dj_04_sub_sg"), QStringLiteral("tb_dj_04_sub_xk"), QStringLiteral("tb_dj_05"),
-        QStringLiteral("tb_dj_05_cp"),     QStringLiteral("tb_dj_05_fl"),     QStringLiteral("tb_dj_05_fq"),
-        QStringLiteral("tb_dj_05_fs"),     QStringLiteral("tb_dj_05_gf"),     QStringLiteral("tb_dj_05_tz"),
-        QStringLiteral("tb_dj_05_yl"),     QStringLiteral("tb_dj_06"),        QStringLiteral("tb_dj_06_fx"),
-        QStringLiteral("tb_dj_06_zc"),     QStringLiteral("tb_dj_06_zf"),     QStringLiteral("tb_dj_07"),
-        QStringLiteral("tb_dj_07_fq_zcl"), QStringLiteral("tb_dj_07_fqpk"),   QStringLiteral("tb_dj_07_fs_ycl"),
-        QStringLiteral("tb_dj_07_fs_zcl"), QStringLiteral("tb_dj_07_fspk"),   QStringLiteral("tb_dj_07_gf_zcl"),
-        QStringLiteral("tb_dj_07_tz"),
-    };
+    static const QStringList tables = [] {
+        QStringList names = TableNames(RegistrationDeclaration());
+        names.removeAll(AttachmentTable(RegistrationDeclaration()));
+        return names;
+    }();
     return tables;
 }
 
@@ -27,20 +60,14 @@ bool IsDuplicateRegistration(const QString &iid, const QString &year, const QStr
     return q.next();
 }
 
-// Everything that carries a registration's iid: its tables and its attachment rows.
-static QStringList rowTables()
-{
-    return RegistrationTables() + QStringList{QStringLiteral("tb_attachment")};
-}
-
 bool DeleteRegistrationRows(const QString &iid)
 {
-    return DeleteRowsIn(rowTables(), iid);
+    return DeleteRowsIn(TableNames(RegistrationDeclaration()), iid);
 }
 
 bool DeleteRegistration(const QString &iid)
 {
-    return DeleteRecordRows(rowTables(), QStringLiteral("tb_attachment"), iid);
+    return DeleteRecordRows(TableNames(RegistrationDeclaration()), AttachmentTable(RegistrationDeclaration()), iid);
 }
 
 QString RegistrationListStatement(bool withYear)

@@ -1,12 +1,17 @@
 #pragma once
-// Statements over the tables of one registration: the duplicate check, the
-// cascade delete and the registration list.
+// The tables of one registration and the statements over them: the duplicate
+// check, the cascade delete and the registration list.
+
+#include "TableDecl.h"
 
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
-// The 28 tables of a registration, parent first, in the order they are deleted.
+// Every table that holds a registration's rows, parent first, with its package
+// elements, parts, sub-tables and row orders; tb_attachment comes last.
+const TTableDecls &RegistrationDeclaration();
+// The 28 tables of a registration (without tb_attachment), parents before their sub-tables.
 const QStringList &RegistrationTables();
 
 // Whether another registration (not `iid`) has the year and organisation code.

@@ -3,11 +3,22 @@
 #include "DataModule.h"
 #include "ShareCommon.h"
 
+const TTableDecls &ReportDeclaration()
+{
+    using T = TTableDecl;
+    static const TTableDecls tables = {
+        T::Of("tb_ppr_00").oneRow(),
+        T::Of("tb_ppr_01").oneRow().sub(T::Of("tb_ppr_01_sub").order("XH")),
+        T::Of("tb_ppr_02").order("CP_XH").sub(T::Of("tb_ppr_02_sub").key("CP_XH").order("GW_XH")),
+        // Explanation files name their sheet in SCX_ID; they go with the report as a whole.
+        T::Of("tb_ppr_attachment").holdsAttachments(),
+    };
+    return tables;
+}
+
 const QStringList &ReportTables()
 {
-    static const QStringList tables = {QStringLiteral("tb_ppr_00"),     QStringLiteral("tb_ppr_01"),
-                                       QStringLiteral("tb_ppr_01_sub"), QStringLiteral("tb_ppr_02"),
-                                       QStringLiteral("tb_ppr_02_sub"), QStringLiteral("tb_ppr_attachment")};
+    static const QStringList tables = TableNames(ReportDeclaration());
     return tables;
 }
 
@@ -41,7 +52,7 @@ bool AddReportAttachment(const QString &iid, const QString &fieldType, const QSt
 
 bool DeleteReport(const QString &iid)
 {
-    return DeleteRecordRows(ReportTables(), QStringLiteral("tb_ppr_attachment"), iid);
+    return DeleteRecordRows(ReportTables(), AttachmentTable(ReportDeclaration()), iid);
 }
 
 TReportListStatement ReportListStatement(const QString &regionCode, const QString &year)

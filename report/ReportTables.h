@@ -3,12 +3,17 @@
 // check, the status string, the explanation-file rows, the cascade delete and the
 // report list.
 
+#include "TableDecl.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
-// The six tables of a report, in the order they are deleted.
+// The six tables of a report, cover first, with their sub-tables and row orders;
+// tb_ppr_attachment comes last.
+const TTableDecls &ReportDeclaration();
+// Their names, parents before their sub-tables.
 const QStringList &ReportTables();
 
 bool IsDuplicateReport(const QString &iid, const QString &year, const QString &orgCode);

@@ -15,33 +15,6 @@ namespace RegistrationFixture {
 
 namespace {
 
-struct SchemaColumn {
-    QString name;
-    QString type;
-    int width = 0;
-    bool nullable = true;
-};
-
-QList<SchemaColumn> schemaColumns(const QString &table)
-{
-    static QHash<QString, QList<SchemaColumn>> cache;
-    if (!cache.contains(table)) {
-        QSqlQuery q = DMOD->Select(QStringLiteral("select COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE "
-                                                  "from information_schema.COLUMNS where TABLE_SCHEMA = DATABASE() "
-                                                  "and TABLE_NAME = ? order by ORDINAL_POSITION"),
-                                   {table});
-        QList<SchemaColumn> cols;
-        while (q.next())
-            cols << SchemaColumn{q.value(0).toString(), q.value(1).toString().toLower(), q.value(2).toInt(),
-                                 q.value(3).toString() == QLatin1String("YES")};
-        cache.insert(table, cols);
-    }
-    return cache.value(table);
-}
-
-bool isInteger(const QString &type) { return type.endsWith(QLatin1String("int")); }
-bool isReal(const QString &type) { return type == QLatin1String("double") || type == QLatin1String("float"); }
-
 // Where a row sits: its number among its siblings and its parent's keys.
 struct Place {
     int row = 0;
@@ -49,7 +22,7 @@ struct Place {
     int sheet = -1; // chemical sheet index
 };
 
-QVariant valueFor(const QString &table, const SchemaColumn &c, int index, const Place &p, const QString &iid,
+QVariant valueFor(const QString &table, const TColumnInfo &c, int index, const Place &p, const QString &iid,
                   const QString &orgCode, const QString &year)
 {
     const QString n = c.name.toLower();
@@ -93,9 +66,9 @@ QVariant valueFor(const QString &table, const SchemaColumn &c, int index, const 
                    + (p.row % 2 ? QStringLiteral(".") : QStringLiteral(".pdf"));
     }
     const int spin = p.row * 7 + index;
-    if (isInteger(c.type))
+    if (c.kind == TColumnInfo::Integer)
         return (spin % 5 == 4 && c.nullable) ? QVariant() : QVariant(p.row * 10 + index);
-    if (isReal(c.type)) {
+    if (c.kind == TColumnInfo::Real) {
         static const double values[] = {0.5, 0.001, 1.5, 12345.7, -2.25, 0.0, 100000000.0, 0.000123, 1234.25};
         if (spin % 6 == 5 && c.nullable)
             return QVariant();
@@ -112,7 +85,7 @@ QVariant valueFor(const QString &table, const SchemaColumn &c, int index, const 
 void addRows(QList<Row> *out, const QString &table, int count, Place place, const QString &iid,
              const QString &orgCode, const QString &year)
 {
-    const QList<SchemaColumn> cols = schemaColumns(table);
+    const QList<TColumnInfo> cols = DMOD->Columns(table);
     for (int r = 0; r < count; ++r) {
         place.row = r;
         Row row;
@@ -125,14 +98,13 @@ void addRows(QList<Row> *out, const QString &table, int count, Place place, cons
     }
 }
 
-const RegistrationPackageFormat::RowKind *kindOf(const QString &table)
+const TTableDecl *declOf(const TTableDecls &tables, const QString &table)
 {
-    for (const auto &k : RegistrationPackageFormat::RowKinds()) {
-        if (k.table == table)
-            return &k;
-        for (const auto &s : k.subs)
-            if (s.table == table)
-                return &s;
+    for (const TTableDecl &t : tables) {
+        if (t.table == table)
+            return &t;
+        if (const TTableDecl *sub = declOf(t.subs, table))
+            return sub;
     }
     return nullptr;
 }
@@ -256,27 +228,22 @@ QByteArray Sql(const QList<Row> &rows)
 QMap<QString, QStringList> Snapshot(const QString &iid, bool asPackaged)
 {
     QMap<QString, QStringList> out;
-    QStringList tables = RegistrationTables();
-    tables << QStringLiteral("tb_attachment");
-    for (const QString &table : tables) {
-        const QList<SchemaColumn> cols = schemaColumns(table);
-        const auto *kind = kindOf(table);
+    for (const QString &table : TableNames(RegistrationDeclaration())) {
+        const QList<TColumnInfo> cols = DMOD->Columns(table);
+        const QList<RegistrationPackageFormat::Column> packaged =
+            RegistrationPackageFormat::Columns(*declOf(RegistrationDeclaration(), table));
         QSqlQuery q = DMOD->Select(QStringLiteral("select * from `%1` where iid=?").arg(table), {iid});
         QStringList rows;
         while (q.next()) {
             QStringList values;
             for (int i = 0; i < cols.size(); ++i) {
                 const QVariant v = q.value(i);
-                const bool number = isInteger(cols.at(i).type) || isReal(cols.at(i).type);
-                if (v.isNull() && number) {
-                    bool packedAsNumber = false;
-                    for (const auto &c : kind->columns)
-                        if (c.name.compare(cols.at(i).name, Qt::CaseInsensitive) == 0)
-                            packedAsNumber = c.form != RegistrationPackageFormat::ColumnForm::AsStored;
+                if (v.isNull() && cols.at(i).numeric) {
+                    const bool packedAsNumber = packaged.at(i).form != RegistrationPackageFormat::ColumnForm::AsStored;
                     values << (asPackaged && packedAsNumber ? QStringLiteral("0") : QStringLiteral("NULL"));
                 } else if (v.isNull()) {
                     values << QString(); // the program reads an empty text and NULL alike
-                } else if (isReal(cols.at(i).type)) {
+                } else if (cols.at(i).kind == TColumnInfo::Real) {
                     values << QString::number(v.toDouble(), 'g', 17);
                 } else {
                     values << v.toString();

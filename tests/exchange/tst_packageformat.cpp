@@ -1,6 +1,5 @@
 // How package values are written and which zip entry names are accepted.
 #include "PackageFormat.h"
-#include "RegistrationTables.h"
 #include "ZipArchive.h"
 
 #include <QtTest>
@@ -19,7 +18,6 @@ private slots:
     void packageName();
     void entryPaths_data();
     void entryPaths();
-    void everyRowKindHasItsTableAndOrder();
 };
 
 void TestPackageFormat::shortNumberForm_data()
@@ -113,24 +111,6 @@ void TestPackageFormat::entryPaths()
     QFETCH(QString, name);
     QFETCH(QString, path);
     QCOMPARE(SafeEntryPath(name), path);
-}
-
-void TestPackageFormat::everyRowKindHasItsTableAndOrder()
-{
-    QStringList tables;
-    for (const RowKind &k : RowKinds()) {
-        tables << k.table;
-        for (const RowKind &s : k.subs) {
-            tables << s.table;
-            QVERIFY2(!s.orderBy.isEmpty(), qPrintable(s.element));
-        }
-    }
-    tables.removeAll(QStringLiteral("tb_attachment"));
-    tables.sort();
-    QStringList all = RegistrationTables();
-    all.sort();
-    QCOMPARE(tables, all);
-    QCOMPARE(FindKind(RowKinds().at(5).subs, QStringLiteral("TB_DJ_05_FS"))->element, QStringLiteral("tb_dj_05_FS"));
 }
 
 QTEST_GUILESS_MAIN(TestPackageFormat)

@@ -59,6 +59,13 @@ void TestRegistrationTables::tablesAreTheSchemasRegistrationTables()
     QStringList ours = RegistrationTables();
     ours.sort();
     QCOMPARE(ours, schema);
+    // Sub-rows are always read in a fixed order; package elements are matched in any case.
+    for (const TTableDecl &t : RegistrationDeclaration())
+        for (const TTableDecl &sub : t.subs)
+            QVERIFY2(!sub.orderBy.isEmpty() || !sub.parentKey.isEmpty(), qPrintable(sub.table));
+    QCOMPARE(FindTable(RegistrationDeclaration().at(5).subs, QStringLiteral("TB_DJ_05_FS"))->element,
+             QStringLiteral("tb_dj_05_FS"));
+    QCOMPARE(AttachmentTable(RegistrationDeclaration()), QStringLiteral("tb_attachment"));
 }
 
 void TestRegistrationTables::duplicate_data()
