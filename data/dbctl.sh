@@ -133,7 +133,9 @@ do_start() {
   mkdir -p "$run_dir" "$tmp_dir"
   mapfile -t opts < <(server_opts)
   rm -f "$run_dir/mysqld.pid"
-  TMPDIR="$tmp_dir" setsid "$MARIADBD" "${opts[@]}" </dev/null >/dev/null 2>&1 &
+  # The server outlives this script; it must not keep the lock (fd 9) with it, or
+  # every later start would wait for it to end.
+  TMPDIR="$tmp_dir" setsid "$MARIADBD" "${opts[@]}" </dev/null >/dev/null 2>&1 9>&- &
   echo $! > "$run_dir/mysqld.pid.launch"
   wait_answer 60 || { tail -n 20 "$run_dir/mysqld.err" >&2 2>/dev/null; die "the server did not come up"; }
 }

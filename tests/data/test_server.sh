@@ -25,6 +25,8 @@ check "nanjing" "南京市" "$(sql "select MC from AREA where xzqh='320100'")"
 sql "insert into TB_DJ_00(iid, qymc, reg_status) values ('keep', '镕化工', '')" || check insert ok failed
 check "empty text into a number stores 0" "0" "$(sql "insert into tb_dj_03_sub(iid,XH) values ('n',''); select XH from tb_dj_03_sub where iid='n'")"
 
+check "starting a running server returns at once" "0" "$(timeout 30 "$data/dbctl.sh" start "$dir/inst" "$port"; echo $?)"
+
 "$data/dbctl.sh" stop "$dir/inst"
 check "stopped" "1" "$("$data/dbctl.sh" status "$dir/inst" "$port"; echo $?)"
 "$data/dbctl.sh" start "$dir/inst" "$port" || { echo "FAIL restart"; exit 1; }
