@@ -1,4 +1,6 @@
 #include "StripList.h"
+
+#include <QAbstractButton>
 #include "DataModule.h"
 
 #include <QHBoxLayout>
@@ -198,6 +200,17 @@ QList<TRowStrip *> TStripList::strips(int group) const
         if (s->group() == group)
             out << s;
     return out;
+}
+
+void TRowStrip::focusFirstBox()
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && !w->focusProxy()
+            && !qobject_cast<QAbstractButton *>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 TRowStrip *TStripList::addStrip(int group)

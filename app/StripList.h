@@ -29,6 +29,8 @@ class TRowStrip : public QWidget
 public:
     explicit TRowStrip(QWidget *parent = nullptr);
     TFieldSet &fields() { return m_fields; }
+    // Puts the focus into the strip's first box, for the user to type on after "添加".
+    void focusFirstBox();
 
     // Runs the strip's checks in declaration order: clears the error looks of its
     // boxes, lets a strip without data pass when blank strips pass, and on the first

@@ -248,7 +248,7 @@ void Ttable_4_Form::addTarget(bool water)
         Share().WarnBox(message, QStringLiteral("警告"), this);
         return;
     }
-    (water ? m_waterList : m_airList)->addStrip();
+    (water ? m_waterList : m_airList)->addStrip()->focusFirstBox();
     setModified(true);
 }
 

@@ -281,7 +281,7 @@ QWidget *Ttable_5_Form::buildLicences()
         row->addWidget(no, 0, Qt::AlignTop);
         row->addWidget(nameBox);
         row->addWidget(m_licenceList->groupPanel(group), 1);
-        connect(add, &QPushButton::clicked, this, [this, kind] { addLicence(kind); });
+        connect(add, &QPushButton::clicked, this, [this, kind] { addLicence(kind)->focusFirstBox(); });
         v->addWidget(panel);
     }
     Memo_xk = AddMemoRow(v, box, QStringLiteral("Memo_xk"), QStringLiteral("备注"), 60);
@@ -436,7 +436,7 @@ QWidget *Ttable_5_Form::buildAccidents()
     m_accidentList->setKeepNumbers(true);
     v->addWidget(m_accidentList->makeHeadings(box));
     v->addWidget(m_accidentList);
-    connect(btn_add_sg, &QPushButton::clicked, this, [this] { addAccident(); });
+    connect(btn_add_sg, &QPushButton::clicked, this, [this] { addAccident()->focusFirstBox(); });
     return box;
 }
 

@@ -5,11 +5,13 @@
 #include "RegTestSupport.h"
 #include "table_1_Frm.h"
 #include "table_2_Frm.h"
+#include "table_4_Frm.h"
 #include "table_5_Frm.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -28,6 +30,7 @@ private slots:
     void typedDates();
     void malformedDateIsNotSaved();
     void calendarSpeaksChinese();
+    void addedStripTakesTheFocus();
 
 private:
     void setUpCase() override { UseProgramLocale(); }
@@ -200,6 +203,28 @@ void TestFormInput::calendarSpeaksChinese()
     // Picking a day fills the box in the stored form.
     emit calendar->activated(QDate(2021, 3, 4));
     QCOMPARE(box.text(), QStringLiteral("2021-03-04"));
+}
+
+void TestFormInput::addedStripTakesTheFocus()
+{
+    // After "添加" the clerk types on into the new row.
+    Ttable_4_Form targets;
+    targets.LoadRecord(StartRegistration());
+    targets.show();
+    QVERIFY(QTest::qWaitForWindowActive(&targets));
+    targets.m_water.first->click();
+    targets.btn_add_s->click();
+    Ttarget_EDIT_Form *added = targets.waterStrips().last();
+    QVERIFY(added->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+
+    Ttable_5_Form compliance;
+    compliance.LoadRecord(StartRegistration());
+    compliance.show();
+    QVERIFY(QTest::qWaitForWindowActive(&compliance));
+    compliance.m_accident.first->click();
+    compliance.btn_add_sg->click();
+    QVERIFY(compliance.accidents().last()->isAncestorOf(QApplication::focusWidget()));
 }
 
 QTEST_MAIN(TestFormInput)
