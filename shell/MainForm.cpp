@@ -754,14 +754,7 @@ void TMain_Form::switching(const std::function<void()> &fn)
 {
     // The window's own page changes must not look like the user's: the flag is
     // cleared again however fn ends.
-    const bool was = m_switching;
-    m_switching = true;
-    struct Reset {
-        bool &flag;
-        bool value;
-        ~Reset() { flag = value; }
-    } reset{m_switching, was};
-    fn();
+    WhileSet(m_switching, fn);
 }
 
 TEntryForm *TMain_Form::activeRegistrationForm() const

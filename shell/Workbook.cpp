@@ -8,6 +8,18 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+void WhileSet(bool &flag, const std::function<void()> &fn)
+{
+    const bool was = flag;
+    flag = true;
+    struct Reset {
+        bool &flag;
+        bool value;
+        ~Reset() { flag = value; }
+    } reset{flag, was};
+    fn();
+}
+
 TWorkbook::TWorkbook(TWorkbookPlan plan, std::function<TEntryFormFactory(const QString &)> factory, QWidget *parent)
     : QObject(parent)
     , m_plan(std::move(plan))
@@ -140,14 +152,7 @@ void TWorkbook::switching(const std::function<void()> &fn)
 {
     // The workbook's own page changes must not look like the user's: the flag is
     // cleared again however fn ends.
-    const bool was = m_switching;
-    m_switching = true;
-    struct Reset {
-        bool &flag;
-        bool value;
-        ~Reset() { flag = value; }
-    } reset{m_switching, was};
-    fn();
+    WhileSet(m_switching, fn);
 }
 
 void TWorkbook::clearMarks()

@@ -18,6 +18,9 @@ class QTabWidget;
 class QWidget;
 class TEntryForm;
 
+// Runs fn with `flag` set, and puts the flag back however fn ends.
+void WhileSet(bool &flag, const std::function<void()> &fn);
+
 using TEntryFormFactory = std::function<TEntryForm *(QWidget *parent)>;
 
 // One tab page: either a form's page (its scroll box) or a page holding a
