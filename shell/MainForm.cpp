@@ -81,12 +81,6 @@ static const QString kApplicationBox = QStringLiteral("ScrollBox_1");
 static const QString kCoverBox = QStringLiteral("ScrollBox1");
 static const QString kAllYears = QStringLiteral("全部");
 
-// The report's scroll boxes are "ScrollBox" + a digit; the registration's "ScrollBox_" + a number.
-static bool isReportBox(const QString &scrollBox)
-{
-    return !scrollBox.startsWith(QLatin1String("ScrollBox_"));
-}
-
 void LoadStyleSheet()
 {
     QFile f(SystemInfo().GetAppPath() + QStringLiteral("res/style.qss"));
@@ -736,8 +730,10 @@ QWidget *TMain_Form::buildReportInputPage()
 
 TEntryForm *TMain_Form::entryForm(const QString &scrollBox) const
 {
-    const TWorkbook *book = isReportBox(scrollBox) ? m_report : m_registration;
-    return book ? book->entryForm(scrollBox) : nullptr;
+    for (const TWorkbook *book : {m_registration, m_report})
+        if (TEntryForm *form = book ? book->entryForm(scrollBox) : nullptr)
+            return form;
+    return nullptr;
 }
 
 QString TMain_Form::registrationId() const
