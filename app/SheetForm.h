@@ -54,6 +54,9 @@ protected:
     void setHeading(QLabel *label, const QString &format);
     // The question "删除" asks (caption "询问").
     void setDeleteQuestion(const QString &question) { m_deleteQuestion = question; }
+    // What a delete that failed (and so kept every row) tells the user (caption
+    // "提示", warning icon); without it the failure is only returned.
+    void setDeleteFailedMessage(const QString &message) { m_deleteFailedMessage = message; }
     // Attachments of the sheet (keyed by kind and the sheet's number) deleted with it.
     void setSheetAttachments(const QString &table, const QString &kind)
     { m_attachTable = table; m_attachKind = kind; }
@@ -82,6 +85,7 @@ private:
     QLabel *m_heading = nullptr;
     QString m_headingFormat;
     QString m_deleteQuestion;
+    QString m_deleteFailedMessage;
     QString m_attachTable;
     QString m_attachKind;
     bool m_deleteShowsFirst = false;

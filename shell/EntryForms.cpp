@@ -9,6 +9,8 @@
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
 #include "table_5_Frm.h"
+#include "table_6_Frm.h"
+#include "table_7_Frm.h"
 
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
@@ -20,6 +22,8 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_3"), MakeEntryForm<Ttable_3_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_4"), MakeEntryForm<Ttable_4_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_5"), MakeEntryForm<Ttable_5_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_6"), MakeEntryForm<Ttable_6_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_7"), MakeEntryForm<Ttable_7_Form>);
 }
 
 void RegisterProgramCommands()
