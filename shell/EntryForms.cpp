@@ -9,6 +9,7 @@
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
 #include "table_5_Frm.h"
+#include "table_11_Frm.h"
 
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
@@ -20,6 +21,7 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_3"), MakeEntryForm<Ttable_3_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_4"), MakeEntryForm<Ttable_4_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_5"), MakeEntryForm<Ttable_5_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_11"), MakeEntryForm<Ttable_11_Form>);
 }
 
 void RegisterProgramCommands()
