@@ -1,6 +1,7 @@
 #include "FormPieces.h"
 #include "AttachForm.h"
 #include "FormControls.h"
+#include "ShareCommon.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -257,4 +258,27 @@ QPlainTextEdit *AddMemoRow(QBoxLayout *layout, QWidget *parent, const QString &n
     row->addWidget(memo, 1);
     layout->addLayout(row);
     return memo;
+}
+
+void MakeNumberBox(QLineEdit *box, TNumberKind kind)
+{
+    AllowOnly(box, kind == TNumberKind::Whole ? QStringLiteral("0-9") : QStringLiteral("0-9."));
+    if (kind != TNumberKind::ThreeDecimals)
+        return;
+    OnLeave(box, [box] {
+        const QString text = box->text();
+        if (text.trimmed().isEmpty())
+            return true;
+        if (IsFloat(text)) {
+            box->setText(FormatNumber3(text));
+            return true;
+        }
+        Share().ErrorBox(QStringLiteral("输入的数据格式不正确！"), QStringLiteral("错误"), box->window());
+        return !box->isEnabled();
+    });
+}
+
+bool HoldsNumberOrNothing(const QLineEdit *box)
+{
+    return box->text().trimmed().isEmpty() || IsFloat(box->text());
 }

@@ -112,5 +112,15 @@ private:
 // Empties a control the way a closing gate does.
 void EmptyControl(QWidget *control);
 
+// Number boxes. Only digits (and for decimals the point) reach the box; a
+// three-decimal box, when left holding a number, shows it with three decimals,
+// and holding anything else says "输入的数据格式不正确！" and keeps the focus while
+// it is enabled. An empty box stays empty.
+enum class TNumberKind { Whole, Decimal, ThreeDecimals };
+void MakeNumberBox(QLineEdit *box, TNumberKind kind);
+// Whether the box is empty or holds a number (what a save may write into a
+// numeric column without the server turning it into 0 unasked).
+bool HoldsNumberOrNothing(const QLineEdit *box);
+
 // A captioned memo in its own row: the caption at the memo's top left.
 QPlainTextEdit *AddMemoRow(QBoxLayout *layout, QWidget *parent, const QString &name, const QString &caption, int height);

@@ -157,7 +157,7 @@ QString TRowStrip::CheckRow()
 void TRowStrip::setNumber(int n)
 {
     m_number = n;
-    m_numberLabel->setText(QString::number(n));
+    m_numberLabel->setText(m_numberPrefix + QString::number(n));
 }
 
 // ---------------------------------------------------------------- list
@@ -218,6 +218,7 @@ TRowStrip *TStripList::addStrip(int group)
     const Group &g = m_groups.at(group);
     TRowStrip *s = m_factory(g.panel, group);
     s->m_group = group;
+    s->setNumberPrefix(m_numberPrefix);
     s->fields().setTable(m_table);
     g.layout->insertWidget(g.layout->count() - 1, s);
     m_strips.append(s);

@@ -48,6 +48,8 @@ public:
 
     void setNumber(int n);
     int number() const { return m_number; }
+    // Text shown before the number ("SZ-" gives "SZ-1"); set by the list.
+    void setNumberPrefix(const QString &prefix) { m_numberPrefix = prefix; }
     QLabel *numberLabel() const { return m_numberLabel; }
     // The group of its list the strip belongs to (0 for a list of one group).
     int group() const { return m_group; }
@@ -80,6 +82,7 @@ protected:
     QLabel *m_numberLabel = nullptr;
     TFieldSet m_fields;
     int m_number = 0;
+    QString m_numberPrefix;
 
 private:
     friend class TStripList; // sets the group
@@ -116,6 +119,7 @@ public:
     using GroupFactory = std::function<TRowStrip *(QWidget *parent, int group)>;
     TStripList(const QString &table, Factory factory, QWidget *parent = nullptr);
     TStripList(const QString &table, GroupFactory factory, QWidget *parent = nullptr);
+    QString table() const { return m_table; }
 
     // Further columns every row carries, e.g. {"FL","S"}; they also narrow the delete and the load.
     void setFixedColumns(const QList<QPair<QString, QString>> &columns) { m_fixed = columns; }
@@ -127,6 +131,8 @@ public:
     // add and remove. Kept labels show the count plus one at the strip's creation and
     // stay as they are when other strips go.
     void setKeepNumbers(bool keep) { m_keepNumbers = keep; }
+    // Text shown before every strip's number ("SP-" labels the strips "SP-1", "SP-2" …).
+    void setNumberPrefix(const QString &prefix) { m_numberPrefix = prefix; }
     // Written numbers are positions from 1; strips without data count unless told.
     void setCountBlankStrips(bool count) { m_countBlanks = count; }
     // After a strip's own "删除" leaves its group empty, a blank strip takes its place.
@@ -189,6 +195,7 @@ private:
     bool m_keepNumbers = false;
     bool m_countBlanks = true;
     bool m_keepOne = false;
+    QString m_numberPrefix;
     QString m_table;
     GroupFactory m_factory;
     QList<QPair<QString, QString>> m_fixed;

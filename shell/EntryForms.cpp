@@ -11,6 +11,7 @@
 #include "table_5_Frm.h"
 #include "table_6_Frm.h"
 #include "table_7_Frm.h"
+#include "table_11_Frm.h"
 
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
@@ -24,6 +25,7 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_5"), MakeEntryForm<Ttable_5_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_6"), MakeEntryForm<Ttable_6_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_7"), MakeEntryForm<Ttable_7_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_11"), MakeEntryForm<Ttable_11_Form>);
 }
 
 void RegisterProgramCommands()
