@@ -162,8 +162,11 @@ bool TSheetForm::DeleteSheet()
                || DMOD->Exec(QStringLiteral("delete from `%1` where %2").arg(m_attachTable.toLower(), attachWhere),
                              attachKey);
     });
-    if (!ok)
+    if (!ok) {
+        if (!m_deleteFailed.isEmpty())
+            Share().ShowMessageBox(m_deleteFailed, QStringLiteral("提示"), QMessageBox::Warning, QMessageBox::Ok, this);
         return false;
+    }
     // The files go once no row names them any more.
     RemoveAttachmentFiles(files);
     m_sheets.removeAll(m_sheetNo);

@@ -59,6 +59,8 @@ protected:
     { m_attachTable = table; m_attachKind = kind; }
     // After a delete the last sheet of the list is shown, or the first.
     void setDeleteShowsFirst(bool first) { m_deleteShowsFirst = first; }
+    // What a delete that failed (and kept every row) says; nothing when empty.
+    void setDeleteFailedMessage(const QString &message) { m_deleteFailed = message; }
 
     // Hooks.
     // A new sheet is on screen (after NewSheet, or after deleting the last sheet when
@@ -68,6 +70,7 @@ protected:
     virtual void noSheets() {}
 
     QList<QPair<QString, QString>> recordKey() const override;
+    bool hasPrintableRecord() const override { return TEntryForm::hasPrintableRecord() && !m_sheetNo.isEmpty(); }
 
 private:
     QString format(int n) const;
@@ -85,4 +88,5 @@ private:
     QString m_attachTable;
     QString m_attachKind;
     bool m_deleteShowsFirst = false;
+    QString m_deleteFailed;
 };

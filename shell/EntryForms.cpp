@@ -9,6 +9,9 @@
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
 #include "table_5_Frm.h"
+#include "table_8_Frm.h"
+#include "table_9_Frm.h"
+#include "table_10_Frm.h"
 
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
@@ -20,6 +23,9 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_3"), MakeEntryForm<Ttable_3_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_4"), MakeEntryForm<Ttable_4_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_5"), MakeEntryForm<Ttable_5_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_8"), MakeEntryForm<Ttable_8_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_9"), MakeEntryForm<Ttable_9_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_10"), MakeEntryForm<Ttable_10_Form>);
 }
 
 void RegisterProgramCommands()
