@@ -278,7 +278,7 @@ bool TEntryForm::SaveRecord(bool draft)
 
 void TEntryForm::PrintRecord()
 {
-    if (m_iid.isEmpty())
+    if (!hasPrintableRecord())
         return;
     if (m_modified) {
         if (m_opening.printOkCancel) {

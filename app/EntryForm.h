@@ -126,6 +126,8 @@ protected:
     virtual void afterSaved(bool) {}
     // Shows the preview of the filled template.
     virtual void print(const QString &templatePath);
+    // Whether there is a record to print: an iid (a sheet form also needs its number).
+    virtual bool hasPrintableRecord() const { return !m_iid.isEmpty(); }
 
     // A failing check: marks the control and returns its message.
     QString fail(QWidget *control, const QString &message, bool focus = true);

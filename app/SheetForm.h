@@ -71,6 +71,7 @@ protected:
     virtual void noSheets() {}
 
     QList<QPair<QString, QString>> recordKey() const override;
+    bool hasPrintableRecord() const override { return TEntryForm::hasPrintableRecord() && !m_sheetNo.isEmpty(); }
 
 private:
     QString format(int n) const;

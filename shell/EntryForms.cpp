@@ -12,6 +12,9 @@
 #include "table_6_Frm.h"
 #include "table_7_Frm.h"
 #include "table_11_Frm.h"
+#include "table_8_Frm.h"
+#include "table_9_Frm.h"
+#include "table_10_Frm.h"
 
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
@@ -26,6 +29,9 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_6"), MakeEntryForm<Ttable_6_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_7"), MakeEntryForm<Ttable_7_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_11"), MakeEntryForm<Ttable_11_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_8"), MakeEntryForm<Ttable_8_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_9"), MakeEntryForm<Ttable_9_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox_10"), MakeEntryForm<Ttable_10_Form>);
 }
 
 void RegisterProgramCommands()
