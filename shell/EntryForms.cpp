@@ -9,6 +9,8 @@
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
 #include "table_5_Frm.h"
+#include "ppr_1_Frm.h"
+#include "ppr_2_Frm.h"
 
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
@@ -20,6 +22,8 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_3"), MakeEntryForm<Ttable_3_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_4"), MakeEntryForm<Ttable_4_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_5"), MakeEntryForm<Ttable_5_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox1"), MakeEntryForm<Tppr_1_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox2"), MakeEntryForm<Tppr_2_Form>);
 }
 
 void RegisterProgramCommands()
