@@ -1,5 +1,6 @@
 #include "ppr_1_Frm.h"
 #include "DataModule.h"
+#include "OrganisationCode.h"
 #include "DateBox.h"
 #include "FormPieces.h"
 #include "RegionLists.h"
@@ -242,12 +243,7 @@ QString Tppr_1_Form::CountyCode() const
 
 QString Tppr_1_Form::GetOrgCode() const
 {
-    QString code = ED_JGDM->isComplete(1, 9) ? ED_JGDM->text(1, 9) : QString();
-    const QString c10 = ED_JGDM->cell(10)->text();
-    const QString c11 = ED_JGDM->cell(11)->text();
-    if (!(c10 == QLatin1String("0") && c11 == QLatin1String("0")))
-        code += c10 + c11;
-    return code;
+    return OrganisationCode(ED_JGDM);
 }
 
 void Tppr_1_Form::SetOrgCode(const QString &code)
