@@ -1,6 +1,7 @@
 #include "table_1_Frm.h"
 #include "RegistrationStatus.h"
 #include "DataModule.h"
+#include "OrganisationCode.h"
 #include "RegionLists.h"
 #include "RegistrationTables.h"
 #include "ShareCommon.h"
@@ -336,12 +337,7 @@ THeadData Ttable_1_Form::headData() const
 
 QString Ttable_1_Form::GetOrgCode() const
 {
-    QString code = ED_JGDM->isComplete(1, 9) ? ED_JGDM->text(1, 9) : QString();
-    const QString c10 = ED_JGDM->cell(10)->text();
-    const QString c11 = ED_JGDM->cell(11)->text();
-    if (!(c10 == QLatin1String("0") && c11 == QLatin1String("0")))
-        code += c10 + c11;
-    return code;
+    return OrganisationCode(ED_JGDM);
 }
 
 void Ttable_1_Form::SetOrgCode(const QString &code)

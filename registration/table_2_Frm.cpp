@@ -1,6 +1,7 @@
 #include "table_2_Frm.h"
 #include "RegistrationStatus.h"
 #include "DataModule.h"
+#include "IndustryCode.h"
 #include "Pickers.h"
 #include "CodeLists.h"
 #include "RegionLists.h"
@@ -13,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -459,9 +459,9 @@ void Ttable_2_Form::wireBehaviour()
     connect(sc_xian, &QComboBox::activated, this, showCounty);
     OpenAttachmentsOn(btn_licence_attach, this, QStringLiteral("01"));
     OpenAttachmentsOn(btn_plan_attach, this, QStringLiteral("07"));
-    connect(hyfl_dm, &QPushButton::clicked, this, &Ttable_2_Form::PickIndustry);
+    m_industry = new TIndustryCode(ED_hydm, ED_hymc, hyfl_dm, this);
+    connect(m_industry, &TIndustryCode::picked, this, [this] { setModified(true); });
     connect(local_yqdm_btn, &QPushButton::clicked, this, &Ttable_2_Form::PickPark);
-    ED_hydm->installEventFilter(this);
 
     checkRangeOnLeave(ED_jd_d, 73, 135, QStringLiteral("经度的范围：东经73°~ 东经135°"), true);
     checkRangeOnLeave(ED_wd_d, 4, 53, QStringLiteral("纬度范围：北纬4°~北纬53°"), true);
@@ -497,24 +497,6 @@ void Ttable_2_Form::checkRangeOnLeave(QLineEdit *box, int low, int high, const Q
         box->clear();
         return true;
     });
-}
-
-bool Ttable_2_Form::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ED_hydm && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            return false;
-        // The code comes from the picker only: typing opens it, Backspace clears the class.
-        if (ED_hydm->text().isEmpty()) {
-            PickIndustry();
-        } else if (key == Qt::Key_Backspace) {
-            ED_hydm->clear();
-            ED_hymc->clear();
-        }
-        return true;
-    }
-    return TEntryForm::eventFilter(watched, event);
 }
 
 QList<QAbstractButton *> Ttable_2_Form::levelButtons() const
@@ -596,18 +578,12 @@ void Ttable_2_Form::CopyApplicationHeader()
 
 void Ttable_2_Form::PickIndustry()
 {
-    if (!m_industryPicker)
-        m_industryPicker = new Tsel_hy_Form(this);
-    m_industryPicker->ResetTree();
-    if (!ED_hydm->text().isEmpty())
-        m_industryPicker->LocateCode(ED_hydm->text());
-    if (m_industryPicker->isVisible())
-        return;
-    if (m_industryPicker->exec() == Tsel_hy_Form::AcceptResult) {
-        ED_hydm->setText(m_industryPicker->GetSelCode());
-        ED_hymc->setText(m_industryPicker->GetSelName());
-        setModified(true);
-    }
+    m_industry->pick();
+}
+
+Tsel_hy_Form *Ttable_2_Form::industryPicker() const
+{
+    return m_industry->picker();
 }
 
 void Ttable_2_Form::PickPark()

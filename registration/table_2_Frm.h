@@ -12,6 +12,7 @@ class QRadioButton;
 class TRegionChain;
 class Tsel_gyqu_Form;
 class Tsel_hy_Form;
+class TIndustryCode;
 
 class Ttable_2_Form : public TEntryForm
 {
@@ -42,7 +43,7 @@ public:
     // The pickers behind the industry code and the park code (made on first use).
     void PickIndustry();
     void PickPark();
-    Tsel_hy_Form *industryPicker() const { return m_industryPicker; }
+    Tsel_hy_Form *industryPicker() const;
     Tsel_gyqu_Form *parkPicker() const { return m_parkPicker; }
 
 
@@ -79,7 +80,6 @@ protected:
     void afterClear() override;
     void loadExtra(const QSqlRecord &record) override;
     QString runChecks() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildIdentity();
@@ -97,6 +97,6 @@ private:
 
     TRegionChain *m_registered = nullptr;
     TRegionChain *m_production = nullptr;
-    Tsel_hy_Form *m_industryPicker = nullptr;
+    TIndustryCode *m_industry = nullptr;
     Tsel_gyqu_Form *m_parkPicker = nullptr;
 };

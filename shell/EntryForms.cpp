@@ -15,6 +15,8 @@
 #include "table_8_Frm.h"
 #include "table_9_Frm.h"
 #include "table_10_Frm.h"
+#include "ppr_1_Frm.h"
+#include "ppr_2_Frm.h"
 
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
@@ -32,6 +34,8 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_8"), MakeEntryForm<Ttable_8_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_9"), MakeEntryForm<Ttable_9_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox_10"), MakeEntryForm<Ttable_10_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox1"), MakeEntryForm<Tppr_1_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox2"), MakeEntryForm<Tppr_2_Form>);
 }
 
 void RegisterProgramCommands()

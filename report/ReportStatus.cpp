@@ -1,0 +1,23 @@
+#include "ReportStatus.h"
+#include "ReportTables.h"
+
+const TStatusKeeper &ReportStatus()
+{
+    static const TStatusKeeper keeper{
+        [](const QString &iid, int position) { return MarkReportTable(iid, position); },
+        [](const QString &iid, const QString &character, int position) {
+            return SetReportStatus(iid, character, position);
+        }};
+    return keeper;
+}
+
+TFormOpening ReportPage(const QString &table, int position, TMarkMode mode, const QString &printTemplate)
+{
+    TFormOpening opening;
+    opening.table = table;
+    opening.statusPosition = position;
+    opening.markMode = mode;
+    opening.status = &ReportStatus();
+    opening.printTemplate = printTemplate;
+    return opening;
+}
