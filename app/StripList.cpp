@@ -252,8 +252,38 @@ void TStripList::removeStrip(TRowStrip *strip)
         renumber();
 }
 
+namespace {
+// Hides the visible panels for as long as it lives: a strip shown in a visible
+// panel lays out the whole window at once; hidden, the window is laid out once,
+// when the panels show again.
+class PanelsHidden
+{
+public:
+    explicit PanelsHidden(const QList<QWidget *> &panels)
+    {
+        for (QWidget *panel : panels)
+            if (panel->isVisible()) {
+                panel->hide();
+                m_hidden << panel;
+            }
+    }
+    ~PanelsHidden()
+    {
+        for (QWidget *panel : std::as_const(m_hidden))
+            panel->show();
+    }
+
+private:
+    QList<QWidget *> m_hidden;
+};
+} // namespace
+
 void TStripList::clear()
 {
+    QList<QWidget *> panels;
+    for (const Group &g : std::as_const(m_groups))
+        panels << g.panel;
+    const PanelsHidden hidden(panels);
     for (TRowStrip *s : std::as_const(m_strips)) {
         s->hide();
         s->deleteLater();
@@ -332,6 +362,10 @@ bool TStripList::write(const QString &iid) const
 
 void TStripList::load(const QString &iid)
 {
+    QList<QWidget *> panels;
+    for (const Group &g : std::as_const(m_groups))
+        panels << g.panel;
+    const PanelsHidden hidden(panels);
     clear();
     QString where;
     QVariantList keys;

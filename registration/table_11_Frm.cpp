@@ -271,8 +271,12 @@ QWidget *Ttable_11_Form::listBlock(QWidget *parent, const QString &heading, TStr
     add->setParent(block);
     top->addWidget(add);
     layout->addLayout(top);
-    if (!headings)
+    if (!headings) {
         headings = list->makeHeadings(block);
+        // The strips leave their spare width at the right; so do the headings.
+        if (auto *row = qobject_cast<QHBoxLayout *>(headings->layout()))
+            row->addStretch();
+    }
     headings->setParent(block);
     layout->addWidget(headings);
     list->setParent(block);

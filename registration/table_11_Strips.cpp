@@ -339,12 +339,13 @@ QWidget *TWFCZ_11_EDIT_Form::MakeListHeadings(QWidget *parent)
                                          {QStringLiteral("自行处置情况"), WAmount + WMethod + gap},
                                          {QStringLiteral("贮存情况"), WAmount},
                                          {QStringLiteral("转移情况"), WAmount + WReceiver + WLicence + 2 * gap},
-                                         {QString(), WAction},
-                                         {QString(), 0}}));
+                                         {QString(), WAction}}));
     TWFCZ_11_EDIT_Form sample(nullptr, nullptr);
-    QList<QPair<QString, int>> columns = sample.headings();
-    columns.append({QString(), 0});
-    rows->addWidget(MakeHeadings(block, columns));
+    rows->addWidget(MakeHeadings(block, sample.headings()));
+    // The strips leave their spare width at the right; so do the headings.
+    for (int i = 0; i < rows->count(); ++i)
+        if (auto *row = qobject_cast<QHBoxLayout *>(rows->itemAt(i)->widget()->layout()))
+            row->addStretch();
     return block;
 }
 
