@@ -57,9 +57,34 @@ bool TDMOD::tryOpen(const QString &name)
     if (!ok) {
         m_lastError = d.lastError().text();
         m_lastErrorCode = d.lastError().nativeErrorCode().toInt();
+    } else {
+        QSqlQuery q(d);
+        const bool told = q.exec(QStringLiteral("select @@pid_file, @@socket")) && q.next();
+        m_serverPidFile = told ? q.value(0).toString() : QString();
+        m_serverSocket = told ? q.value(1).toString() : QString();
     }
     d.close();
     return ok;
+}
+
+bool TDMOD::IsLoopbackHost(const QString &host)
+{
+    const QString h = host.trimmed().toLower();
+    return h.isEmpty() || h == QLatin1String("localhost") || h == QLatin1String("::1")
+           || h.startsWith(QLatin1String("127."));
+}
+
+bool TDMOD::IsOwnServer() const
+{
+    if (!IsLoopbackHost(SystemInfo().GetDBHostIp()))
+        return true;
+    const QDir run(QDir(SystemInfo().GetAppPath()).absoluteFilePath(serverFolder + QStringLiteral("/run")));
+    const auto same = [](const QString &told, const QString &own) {
+        const QString a = QFileInfo(told).canonicalFilePath(), b = QFileInfo(own).canonicalFilePath();
+        return !a.isEmpty() && a == b;
+    };
+    return same(m_serverPidFile, run.filePath(QStringLiteral("mysqld.pid")))
+           && same(m_serverSocket, run.filePath(QStringLiteral("mysqld.sock")));
 }
 
 bool TDMOD::ProbeServer()
@@ -138,7 +163,13 @@ TDMOD::BringUpResult TDMOD::BringUp()
         return BringUpResult::BadPort;
     }
     if (!ProbeServer() && !StartServer())
-        return BringUpResult::ServerDown;
+        return m_starter && m_starter->state() == QProcess::NotRunning && m_starter->exitCode() == ForeignServerExit
+                   ? BringUpResult::ForeignServer
+                   : BringUpResult::ServerDown;
+    // Another installation's server (or the system's) may answer on our port: the
+    // user's data must not go into it.
+    if (!IsOwnServer())
+        return BringUpResult::ForeignServer;
     return OpenMainConnection() ? BringUpResult::Connected : BringUpResult::OpenFailed;
 }
 

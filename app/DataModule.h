@@ -42,7 +42,9 @@ public:
     QString CurrentReportStatus;
 
     // Server bring-up. BringUp runs probe, start, wait and connect in that order.
-    enum class BringUpResult { Connected, BadPort, ServerDown, OpenFailed };
+    // ForeignServer: a server on this machine answers on the port, but it is not
+    // the one of this program folder (see IsOwnServer); nothing was written to it.
+    enum class BringUpResult { Connected, BadPort, ServerDown, OpenFailed, ForeignServer };
     BringUpResult BringUp();
     bool ProbeServer();
     bool StartServer();
@@ -57,6 +59,15 @@ public:
     int probeAttempts = 0;
     // The script that starts the server; relative to the program folder.
     QString serverScript = QStringLiteral("data/startdb.sh");
+    // The folder the script keeps the server in (pid file and socket under run/).
+    QString serverFolder = QStringLiteral("data/server");
+    // True when the server the probe last reached is this program folder's own: its
+    // pid file and socket are the ones in serverFolder. A server on another host is
+    // the user's deliberate choice and counts as own.
+    bool IsOwnServer() const;
+    static bool IsLoopbackHost(const QString &host);
+    // The start script's exit code when a foreign server holds the port.
+    static constexpr int ForeignServerExit = 3;
 
     // The main connection.
     QSqlDatabase db() const;
@@ -113,6 +124,8 @@ private:
     std::unique_ptr<QProcess> m_starter;
     QString m_lastError;
     int m_lastErrorCode = 0;
+    QString m_serverPidFile; // what the server the probe reached says of itself
+    QString m_serverSocket;
     bool m_schemaLoaded = false;
     QHash<QString, QList<TColumnInfo>> m_schema;
 };

@@ -1,10 +1,14 @@
 #pragma once
 // A read-only list of rows read from one statement, for the list grids of the
-// main window and the dialogs. Rows are read once; the view scrolls over them.
+// main window and the dialogs. A list loaded from an executed query holds every
+// row at once; a list loaded from a statement (loadPaged) learns its row count
+// first and reads the rows a page at a time when the view first asks for them, so
+// a list of tens of thousands of rows shows its first screen at once.
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 class QSqlQuery;
@@ -26,7 +30,14 @@ public:
 
     // Replaces the rows with those of an executed statement; false when it is not active.
     bool load(QSqlQuery &query);
+    // Replaces the rows with those of a select whose order by names a unique order
+    // (so that pages never overlap): counts them and reads the first page. Later
+    // pages are read when a row of theirs is first asked for. False (and nothing
+    // listed) when the count or the first page fails.
+    bool loadPaged(const QString &sql, const QVariantList &values);
     void clear();
+    // Rows read in one go by a paged list.
+    static constexpr int PageRows = 200;
     // The row's value of a field (any listed column, shown or hidden).
     QString text(int row, const QString &field) const;
     int fieldIndex(const QString &field) const;
@@ -41,6 +52,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    using Row = QVector<QString>;
+    // The rows of a page of a paged list; false when the statement failed.
+    bool readPage(int page) const;
+    const Row *row(int index) const;
+    QVector<int> sourceColumns(const class QSqlRecord &record) const;
+
     QList<TListColumn> m_columns;
-    QVector<QVector<QString>> m_rows;
+    // Every row, or for a paged list a slot for every row that stays empty until
+    // its page is read.
+    mutable QVector<Row> m_rows;
+    mutable QVector<bool> m_pageRead;
+    QString m_sql;
+    QVariantList m_values;
 };

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -198,8 +199,11 @@ ClientTime clientTime(int port, const QString &sql)
 // A statement with its bound values written in (our own constants) for the client.
 QString literal(QString sql, const QVariantList &values)
 {
-    for (const QVariant &v : values)
-        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+    for (const QVariant &v : values) {
+        const bool number = v.typeId() == QMetaType::Int;
+        const QString text = number ? v.toString() : QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, text);
+    }
     return sql;
 }
 
@@ -283,28 +287,72 @@ int main(int argc, char *argv[])
                 .arg(client));
     };
 
-    // Registration list: the statement alone, and the whole refresh (statement, model, view).
-    for (const QString &year : {QString(), QStringLiteral("2020")}) {
+    // A list statement: read to its end as it stands, then the count and the first
+    // page that the list runs for it; each beside the client.
+    const auto listStatements = [&](const QString &name, const QString &sqlText, const QVariantList &values) {
         int n = 0;
-        const double statement = timeIt([&] {
-            QSqlQuery q = RegistrationListQuery(year);
+        const double whole = timeIt([&] {
+            QSqlQuery q = DMOD->Select(sqlText, values);
             n = 0;
             while (q.next())
                 ++n;
         });
-        const QString sql = literal(RegistrationListStatement(!year.isEmpty()), year.isEmpty() ? QVariantList() : QVariantList{year});
+        row(name + QStringLiteral(": every row"), n, whole, literal(sqlText, values));
+        const QString count = QStringLiteral("select count(*) from (%1) as listed_rows").arg(sqlText);
+        const QString page = sqlText + QStringLiteral(" limit ? offset ?");
+        const QVariantList first = values + QVariantList{TQueryListModel::PageRows, 0};
+        const double firstScreen = timeIt([&] {
+            QSqlQuery c = DMOD->Select(count, values);
+            c.next();
+            QSqlQuery q = DMOD->Select(page, first);
+            n = 0;
+            while (q.next())
+                ++n;
+        });
+        row(name + QStringLiteral(": count + first page"), n, firstScreen,
+            literal(count, values) + QStringLiteral("; ") + literal(page, first));
+        int listed = 0;
+        QSqlQuery counted = DMOD->Select(count, values);
+        if (counted.next())
+            listed = counted.value(0).toInt();
+        const int lastPage = std::max(0, (listed - 1) / TQueryListModel::PageRows);
+        const QVariantList deep = values + QVariantList{TQueryListModel::PageRows, lastPage * TQueryListModel::PageRows};
+        const double deepPage = timeIt([&] {
+            QSqlQuery q = DMOD->Select(page, deep);
+            n = 0;
+            while (q.next())
+                ++n;
+        });
+        row(name + QStringLiteral(": page at row %1").arg(lastPage * TQueryListModel::PageRows), n, deepPage,
+            literal(page, deep));
+    };
+
+    // Registration list: the whole statement read to its end (for comparison), the
+    // count and first page the list runs, the whole refresh (statements, model,
+    // view), and moving to the last row (the view asks for the last page).
+    auto *years = window.findChild<QComboBox *>(QStringLiteral("dj_year_com"));
+    for (const QString &year : {QString(), QStringLiteral("2020")}) {
+        const QString sqlText = RegistrationListStatement(!year.isEmpty());
+        const QVariantList values = year.isEmpty() ? QVariantList() : QVariantList{year};
         const QString which = year.isEmpty() ? QStringLiteral("all years") : QStringLiteral("year ") + year;
-        row(QStringLiteral("registration list statement, ") + which, n, statement, sql);
-        auto *years = window.findChild<QComboBox *>(QStringLiteral("dj_year_com"));
+        listStatements(QStringLiteral("registration list, ") + which, sqlText, values);
         years->blockSignals(true);
         years->setCurrentIndex(year.isEmpty() ? 0 : years->findText(year));
         years->blockSignals(false);
         window.showPage(TMain_Form::HomeList);
+        QApplication::processEvents();
         const double refresh = timeIt([&] {
             window.RefreshRegistrationList();
             QApplication::processEvents();
         });
         row(QStringLiteral("registration list refresh, ") + which, window.registrationModel()->rowCount(), refresh, QString());
+        const double last = timeIt([&] {
+            window.RefreshRegistrationList();
+            QApplication::processEvents();
+            window.registrationList()->scrollToBottom();
+            QApplication::processEvents();
+        });
+        row(QStringLiteral("  refresh and scroll to the last row"), window.registrationModel()->rowCount(), last, QString());
     }
 
     // Region tree of the whole country: the main window's two levels, then every level.
@@ -341,15 +389,8 @@ int main(int argc, char *argv[])
     for (const auto &c : reportCases) {
         const QString region = QLatin1String(c.region), year = QLatin1String(c.year);
         const TReportListStatement s = ReportListStatement(region, year);
-        int n = 0;
-        const double statement = timeIt([&] {
-            QSqlQuery q = DMOD->Select(s.sql, s.values);
-            n = 0;
-            while (q.next())
-                ++n;
-        });
         const QString which = region + (year.isEmpty() ? QString() : QStringLiteral(", year ") + year);
-        row(QStringLiteral("report list statement, ") + which, n, statement, literal(s.sql, s.values));
+        listStatements(QStringLiteral("report list, ") + which, s.sql, s.values);
         // Select the tree node of the region (the tree holds the country and the provinces).
         QTreeWidgetItem *node = nullptr;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)

@@ -2,7 +2,9 @@
 # Start-up benchmark: time from process start to the main window shown,
 #   - with the program's database server already running,
 #   - with it stopped (the program starts it through data/startdb.sh),
-# beside a bare mariadbd start (until it answers) and one client connect.
+# beside a bare Qt window that opens one connection to the same running server
+# (bench/bench_bare_window), a bare mariadbd start (until it answers) and one
+# client connect.
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]
 # Runs with QT_QPA_PLATFORM=offscreen unless DISPLAY is set. Prints medians in ms.
@@ -11,7 +13,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 runs="${2:-5}"
 exe="$build/bin/solvanter"
+bare_exe="$build/bench/bench_bare_window"
 [ -x "$exe" ] || { echo "build the program first ($exe missing)" >&2; exit 1; }
+[ -x "$bare_exe" ] || { echo "build the benchmarks first ($bare_exe missing)" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
 work=$(mktemp -d /tmp/solvanter-bench.XXXXXX)
@@ -34,10 +38,10 @@ printf '[System]\nDBHostIp=127.0.0.1\nDBHostPort=%s\nDBUserName=root\nDBPassWord
 now_ms() { date +%s%3N; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2))}'; }
 
-launch() { # prints ms from launch to window shown
+launch() { # [PROGRAM ARGS...]: prints ms from launch to window shown
   local t0 out shown
   t0=$(now_ms)
-  out=$(SOLVANTER_MESSAGE_LOG="$work/messages.log" "$app/solvanter" --measure-startup)
+  if [ $# -gt 0 ]; then out=$("$@"); else out=$(SOLVANTER_MESSAGE_LOG="$work/messages.log" "$app/solvanter" --measure-startup); fi
   shown=$(sed -n 's/^shown-at-epoch-ms=//p' <<<"$out")
   [ -n "$shown" ] || { echo "the window was not shown:" >&2; cat "$work/messages.log" >&2; exit 1; }
   echo $((shown - t0))
@@ -45,11 +49,12 @@ launch() { # prints ms from launch to window shown
 
 t0=$(now_ms); "$app/data/startdb.sh" init >/dev/null; t_init=$(( $(now_ms) - t0 ))
 
-running=(); stopped=(); bare=(); connect=()
+running=(); stopped=(); window=(); bare=(); connect=()
 for _ in $(seq 1 "$runs"); do
   "$app/data/startdb.sh" stop >/dev/null
   stopped+=("$(launch)")
   running+=("$(launch)")
+  window+=("$(launch "$bare_exe" "$port")")
 done
 "$app/data/startdb.sh" stop >/dev/null
 
@@ -72,5 +77,8 @@ echo "runs: $runs (median ms)"
 echo "first database creation (startdb.sh init): $t_init"
 echo "window shown, server running:  $(printf '%s\n' "${running[@]}" | median)"
 echo "window shown, server stopped:  $(printf '%s\n' "${stopped[@]}" | median)"
+m_running=$(printf '%s\n' "${running[@]}" | median); m_window=$(printf '%s\n' "${window[@]}" | median)
+echo "bare Qt window with one connection, server running: $m_window"
+echo "program / bare window: $(awk -v a="$m_running" -v b="$m_window" 'BEGIN { printf "%.2f", a / b }')"
 echo "bare mariadbd start until it answers: $(printf '%s\n' "${bare[@]}" | median)"
 echo "one mariadb client connect + select 1: $(printf '%s\n' "${connect[@]}" | median)"

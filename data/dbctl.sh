@@ -72,6 +72,25 @@ wait_answer() {
 
 local_client() { "$CLIENT" --no-defaults --socket="$sock" -uroot "$@"; }
 
+# The server answering on the port is the one of DATADIR when the process of our
+# pid file lives and the server behind our socket says it listens on that port.
+# Anything else there (another installation, a system MariaDB) is foreign: we
+# must neither take it for ours nor write into it.
+own_server_answers() {
+  local pid
+  pid=$(cat "$run_dir/mysqld.pid" 2>/dev/null) || return 1
+  [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null || return 1
+  [ -S "$sock" ] || return 1
+  [ "$(local_client -N -B -e 'select @@port' 2>/dev/null)" = "$port" ]
+}
+
+# Exit code 3 tells the program that the port is taken by a foreign server.
+refuse_foreign() {
+  echo "dbctl: port $port is answered by a database server that is not the one in $datadir;" \
+    "choose another DBHostPort in conf/SysConfig.ini or stop that server" >&2
+  exit 3
+}
+
 load_reference() {
   # Every file data/ref/<table>.tsv: UTF-8, tab separated, first line holds the column names.
   local f table cols
@@ -128,7 +147,10 @@ do_init() {
 
 do_start() {
   check_port
-  answers && return 0
+  if answers; then
+    own_server_answers && return 0
+    refuse_foreign
+  fi
   do_init
   mkdir -p "$run_dir" "$tmp_dir"
   mapfile -t opts < <(server_opts)
@@ -138,6 +160,9 @@ do_start() {
   TMPDIR="$tmp_dir" setsid "$MARIADBD" "${opts[@]}" </dev/null >/dev/null 2>&1 9>&- &
   echo $! > "$run_dir/mysqld.pid.launch"
   wait_answer 60 || { tail -n 20 "$run_dir/mysqld.err" >&2 2>/dev/null; die "the server did not come up"; }
+  # A database made by an older release gets the tables and indexes added since:
+  # every statement of the schema is "if not exists".
+  local_client whp < "$here/schema.sql" >/dev/null || die "bringing the schema up to date failed"
 }
 
 do_stop() {

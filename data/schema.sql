@@ -1,7 +1,8 @@
 -- Solvanter database schema (database `whp`).
 --
 -- Loaded into an existing database chosen by the loader; every statement is
--- CREATE TABLE IF NOT EXISTS, so running the file again changes nothing.
+-- CREATE ... IF NOT EXISTS, so running the file again changes nothing but adds
+-- what an older database lacks (dbctl.sh runs it on every server start).
 --
 -- Conventions used throughout:
 --   * The server runs with lower_case_table_names=1, so table names are written
@@ -855,3 +856,24 @@ CREATE TABLE IF NOT EXISTS `tb_ppr_attachment` (
   `NFIleName` VARCHAR(255) NOT NULL DEFAULT '',
   KEY `ix_iid` (`iid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+
+-- ---------------------------------------------------------------------------
+-- Indexes of the lists and the catalogue search
+-- ---------------------------------------------------------------------------
+-- Apart from the tables, so that a database made before them gets them at its
+-- next server start.
+
+-- Registration list, all years and one year, in name order. iid makes the order
+-- unique, so the list can be read a page at a time straight from the index.
+CREATE INDEX IF NOT EXISTS `ix_list` ON `tb_dj_00` (`qymc`, `iid`);
+CREATE INDEX IF NOT EXISTS `ix_year_list` ON `tb_dj_00` (`reg_year`, `qymc`, `iid`);
+
+-- Report list: by year, the latest cover first (iid again makes it unique); a
+-- region narrows it by a prefix of its code.
+CREATE INDEX IF NOT EXISTS `ix_list` ON `tb_ppr_00` (`tb_year`, `tbDate` DESC, `iid` DESC);
+CREATE INDEX IF NOT EXISTS `ix_region` ON `tb_ppr_00` (`xzqh`);
+
+-- Catalogue search: a name equal to the key is found without reading the table.
+CREATE INDEX IF NOT EXISTS `ix_cname` ON `d_xhwz` (`cname`);
+CREATE INDEX IF NOT EXISTS `ix_oname` ON `d_xhwz` (`oname`(100));

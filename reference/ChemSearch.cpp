@@ -404,16 +404,12 @@ int Tsel_hxwz_Form::AppendResults(const QString &sql, const QVariantList &values
         return -1;
     QList<QStringList> rows;
     int index[6] = {-1, -1, -1, -1, -1, -1};
-    bool indexed = false;
+    const QSqlRecord r = q.record();
+    for (int c = 0; c < 6; ++c)
+        for (int f = 0; f < r.count(); ++f)
+            if (r.fieldName(f).compare(QLatin1String(kResultColumns[c]), Qt::CaseInsensitive) == 0)
+                index[c] = f;
     while (q.next()) {
-        const QSqlRecord r = q.record();
-        if (!indexed) {
-            for (int c = 0; c < 6; ++c)
-                for (int f = 0; f < r.count(); ++f)
-                    if (r.fieldName(f).compare(QLatin1String(kResultColumns[c]), Qt::CaseInsensitive) == 0)
-                        index[c] = f;
-            indexed = true;
-        }
         QStringList cells;
         for (int c = 0; c < 6; ++c)
             cells << (index[c] < 0 ? QString() : q.value(index[c]).toString());

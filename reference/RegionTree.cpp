@@ -3,6 +3,7 @@
 #include "ShareCommon.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTreeWidget>
@@ -84,40 +85,94 @@ bool BuildRegionTree(QTreeWidget *tree, const QString &code, const TCountyLeaves
     return true;
 }
 
+namespace {
+
+// The regions below a tree's root, read in one statement the first time the tree
+// needs them and handed out a level at a time as its nodes expand: opening every
+// node of a country tree costs one statement, not one per node. They are reference
+// data and live with the tree.
+class RegionRows : public QObject
+{
+public:
+    struct Row {
+        QString code, name;
+    };
+    QString prefix; // every region whose code starts with it is here
+    QHash<QString, QList<Row>> byParent;
+
+    // The country, province or city a region is listed under.
+    static QString parentOf(const QString &code)
+    {
+        switch (Share().RegionLevel(code)) {
+        case 1: return QStringLiteral("000000");
+        case 2: return code.left(2) + QStringLiteral("0000");
+        case 3: return code.left(4) + QStringLiteral("00");
+        default: return QString();
+        }
+    }
+    static QString prefixOf(const QString &code)
+    {
+        switch (Share().RegionLevel(code)) {
+        case 1: return code.left(2);
+        case 2: return code.left(4);
+        case 3: return code;
+        default: return QString();
+        }
+    }
+
+    static RegionRows *of(QTreeWidget *tree, const QString &code)
+    {
+        auto *rows = tree->findChild<RegionRows *>(QStringLiteral("regionRows"), Qt::FindDirectChildrenOnly);
+        if (rows && code.startsWith(rows->prefix))
+            return rows;
+        delete rows;
+        rows = new RegionRows;
+        rows->setObjectName(QStringLiteral("regionRows"));
+        rows->setParent(tree);
+        rows->prefix = prefixOf(code);
+        QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, mc from area where xzqh like ? order by xzqh"),
+                                   {rows->prefix + QLatin1Char('%')});
+        while (q.next()) {
+            const QString c = q.value(0).toString();
+            if (c.size() == 6)
+                rows->byParent[parentOf(c)].append({c, q.value(1).toString()});
+        }
+        return rows;
+    }
+};
+
+} // namespace
+
 int AddRegionChildren(QTreeWidget *tree, QTreeWidgetItem *node, const QString &code, const TCountyLeaves &leaves)
 {
     if (!tree || !node || !DMOD)
         return 0;
     const QString c = code.trimmed();
-    QString pattern;
     const unsigned char level = Share().RegionLevel(c);
-    switch (level) {
-    case 0: pattern = QStringLiteral("__0000"); break;
-    case 1: pattern = c.left(2) + QStringLiteral("__00"); break;
-    case 2: pattern = c.left(4) + QStringLiteral("__"); break;
-    default: break;
-    }
-    if (pattern.isEmpty() && (level != 3 || !leaves))
+    if (level > 3 || (level == 3 && !leaves))
         return 0;
     if (TStateNode *n = StateNode(node))
         n->loaded = 1;
-    if (pattern.isEmpty()) {
+    if (level == 3) {
         const int added = leaves(node, c);
         node->setExpanded(true);
         return added;
     }
-    QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, mc from area where xzqh like ? and xzqh <> ? order by xzqh"),
-                               {pattern, c});
+    const QList<RegionRows::Row> rows = RegionRows::of(tree, c)->byParent.value(c);
     const QString codeOrName = SystemInfo().GetCodeOrName();
+    const bool codeLabels = tree->property(kCodeLabels).toBool();
     QList<QTreeWidgetItem *> children;
-    while (q.next()) {
+    children.reserve(rows.size());
+    for (const RegionRows::Row &r : rows) {
+        if (r.code == c)
+            continue;
         TStateNode child;
-        child.code = q.value(0).toString();
-        child.name = q.value(1).toString();
+        child.code = r.code;
+        child.name = r.name;
         child.kind = 1;
         child.top = 0;
         TStateTreeItem *item = regionItem(child, codeOrName);
-        if (tree->property(kCodeLabels).toBool())
+        if (codeLabels)
             item->setText(0, QLatin1Char('(') + child.code + QLatin1Char(')') + child.name);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         children << item;

@@ -83,7 +83,8 @@ QString RegistrationListStatement(bool withYear)
         "from TB_dj_00 where 1=1");
     if (withYear)
         sql += QStringLiteral(" and reg_year = ?");
-    return sql + QStringLiteral(" order by qymc asc");
+    // iid settles the order of equal names, so that the list can be read a page at a time.
+    return sql + QStringLiteral(" order by qymc asc, iid");
 }
 
 QSqlQuery RegistrationListQuery(const QString &year)

@@ -60,14 +60,21 @@ TReportListStatement ReportListStatement(const QString &regionCode, const QStrin
     TReportListStatement s;
     s.sql = QStringLiteral("select iid,tb_year,qymc,zzjgdm,dbr,reg_code,sheng,shi,xian from TB_ppr_00 where 1=1");
     const QString code = regionCode.trimmed();
+    // A province or city is a prefix of the code: written as one, the region index serves it.
+    const auto prefix = [&code](int digits) {
+        QString p = code.left(digits);
+        p.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
+            .replace(QLatin1Char('_'), QLatin1String("\\_"));
+        return p + QLatin1Char('%');
+    };
     switch (Share().RegionLevel(code)) {
     case 1:
-        s.sql += QStringLiteral(" and SUBSTR(xzqh FROM 1 FOR 2) = ?");
-        s.values << code.left(2);
+        s.sql += QStringLiteral(" and xzqh like ?");
+        s.values << prefix(2);
         break;
     case 2:
-        s.sql += QStringLiteral(" and SUBSTR(xzqh FROM 1 FOR 4) = ?");
-        s.values << code.left(4);
+        s.sql += QStringLiteral(" and xzqh like ?");
+        s.values << prefix(4);
         break;
     case 3:
         s.sql += QStringLiteral(" and xzqh = ?");
@@ -80,7 +87,8 @@ TReportListStatement ReportListStatement(const QString &regionCode, const QStrin
         s.sql += QStringLiteral(" and tb_year = ?");
         s.values << year;
     }
-    s.sql += QStringLiteral(" order by tb_year, tbDate desc");
+    // iid settles the order of covers of one day, so that the list can be read a page at a time.
+    s.sql += QStringLiteral(" order by tb_year, tbDate desc, iid desc");
     return s;
 }
 

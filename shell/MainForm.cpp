@@ -519,15 +519,14 @@ QString TMain_Form::listedId(QTableView *view, TQueryListModel *model) const
     return current.isValid() ? model->text(current.row(), QStringLiteral("iid")) : QString();
 }
 
-// Loads a list and puts the cursor on its first row, as a data grid does.
-static void loadList(TQueryListModel *model, QTableView *view, QSqlQuery query)
+// Loads a list (its count and first page; the rest as the view scrolls) and puts
+// the cursor on its first row, as a data grid does.
+static void loadList(TQueryListModel *model, QTableView *view, const QString &sql, const QVariantList &values)
 {
-    if (!query.isActive()) {
-        model->clear();
+    if (!model->loadPaged(sql, values)) {
         Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"));
         return;
     }
-    model->load(query);
     if (model->rowCount() > 0)
         view->setCurrentIndex(model->index(0, 0));
 }
@@ -535,7 +534,8 @@ static void loadList(TQueryListModel *model, QTableView *view, QSqlQuery query)
 void TMain_Form::RefreshRegistrationList()
 {
     const QString year = m_djYear->currentIndex() > 0 ? m_djYear->currentText() : QString();
-    loadList(m_regModel, m_regView, RegistrationListQuery(year));
+    loadList(m_regModel, m_regView, RegistrationListStatement(!year.isEmpty()),
+             year.isEmpty() ? QVariantList() : QVariantList{year});
 }
 
 void TMain_Form::RefreshReportList()
@@ -543,7 +543,8 @@ void TMain_Form::RefreshReportList()
     const TStateNode *node = StateNode(m_pprTree->currentItem());
     const QString region = node ? node->code : (DMOD ? DMOD->WorkRegionCode : QString());
     const QString year = m_queryYear->currentIndex() > 0 ? m_queryYear->currentText() : QString();
-    loadList(m_pprModel, m_pprView, ReportListQuery(region, year));
+    const TReportListStatement s = ReportListStatement(region, year);
+    loadList(m_pprModel, m_pprView, s.sql, s.values);
 }
 
 void TMain_Form::EditListedRegistration()
@@ -925,9 +926,15 @@ void TMain_Form::WriteStatusBar()
 
 bool TMain_Form::ReadinessCheck()
 {
-    if (DMOD && !DMOD->WorkYear.isEmpty() && !DMOD->WorkRegionCode.isEmpty())
+    const bool noRegion = !DMOD || DMOD->WorkRegionCode.isEmpty();
+    const bool noYear = !DMOD || DMOD->WorkYear.isEmpty();
+    if (!noRegion && !noYear)
         return true;
-    Share().WarnBox(QStringLiteral("系统需要先初始化地区基础信息！"), QStringLiteral("提示"), this);
+    // Say which of the two settings is missing, so the user knows which button to use.
+    const QString text = !noYear ? QStringLiteral("系统需要先初始化地区基础信息！")
+                         : !noRegion ? QStringLiteral("系统需要先设置使用年度！")
+                                     : QStringLiteral("系统需要先初始化地区基础信息并设置使用年度！");
+    Share().WarnBox(text, QStringLiteral("提示"), this);
     return false;
 }
 

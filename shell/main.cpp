@@ -99,6 +99,14 @@ int main(int argc, char *argv[])
                              .arg(QDir::toNativeSeparators(SystemInfo().ConfigPath()), dmod.LastError()),
                          QStringLiteral("错误"));
         return 1;
+    case TDMOD::BringUpResult::ForeignServer:
+        Share().WarnBox(QStringLiteral("本机端口%1上运行的数据库服务器不是本程序的数据库服务器（本程序的数据库在%2），"
+                                       "为免把数据写入其中，系统将退出！请在配置文件%3中改用其他端口，或先停止该服务器。")
+                            .arg(SystemInfo().GetDBHostPort().trimmed(),
+                                 QDir::toNativeSeparators(SystemInfo().GetAppPath() + dmod.serverFolder),
+                                 QDir::toNativeSeparators(SystemInfo().ConfigPath())),
+                        QStringLiteral("警告"));
+        return 1;
     case TDMOD::BringUpResult::OpenFailed:
         Share().ErrorBox(dmod.LastError(), QStringLiteral("错误"));
         [[fallthrough]];

@@ -20,6 +20,7 @@ private slots:
     void serverThatNeverAnswersIsTriedExactlyAsConfigured();
     void failingStartScriptEndsTheWaitWithItsReason();
     void bringUpStartsTheServerThroughItsScript();
+    void foreignServerOnThePortIsRefused();
     void settingsRow();
     void statusString_data();
     void statusString();
@@ -116,6 +117,37 @@ void TestDataModule::bringUpStartsTheServerThroughItsScript()
     QCOMPARE(result, TDMOD::BringUpResult::Connected);
     QVERIFY(dmod.probeAttempts > 1);
     QCOMPARE(dmod.db().port(), port);
+}
+
+void TestDataModule::foreignServerOnThePortIsRefused()
+{
+    // The test run's server answers with these settings, but this folder's server
+    // folder is not where it lives: the probe reaches a foreign server. No start,
+    // no main connection.
+    {
+        ProgramFolder folder;
+        QVERIFY(QFile::remove(folder.path() + QStringLiteral("data/server")));
+        writeStartScript(folder, "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
+        TDMOD dmod;
+        QCOMPARE(dmod.BringUp(), TDMOD::BringUpResult::ForeignServer);
+        QVERIFY(!dmod.IsConnected());
+        QVERIFY(!QFile::exists(folder.path() + QStringLiteral("data/started")));
+    }
+    // The probe fails (the foreign server refuses us), and the start script finds
+    // the port taken by a server that is not its own.
+    {
+        ProgramFolder folder(freePort());
+        writeStartScript(folder, "#!/bin/sh\necho 'dbctl: port taken' >&2\nexit 3\n");
+        TDMOD dmod;
+        dmod.waitPauseMs = 100;
+        QCOMPARE(dmod.BringUp(), TDMOD::BringUpResult::ForeignServer);
+        QVERIFY(!dmod.IsConnected());
+    }
+    // Only a server on this machine can be foreign; one on another host is the user's choice.
+    for (const char *host : {"127.0.0.1", "localhost", "::1", "127.0.1.1", ""})
+        QVERIFY2(TDMOD::IsLoopbackHost(QLatin1String(host)), host);
+    for (const char *host : {"192.168.1.20", "db.example.cn", "10.0.0.127"})
+        QVERIFY2(!TDMOD::IsLoopbackHost(QLatin1String(host)), host);
 }
 
 void TestDataModule::settingsRow()

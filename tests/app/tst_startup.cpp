@@ -15,6 +15,7 @@ private slots:
     void missingConfigurationEndsWithItsMessage();
     void nonNumericPortEndsWithAMessage();
     void secondCopyOnlySaysSoAndTheFirstShowsItsWindow();
+    void foreignServerOnThePortEndsWithAMessage();
 
 private:
     QProcess *launch(const QString &home, const QString &log, const QStringList &args = {});
@@ -85,6 +86,22 @@ void TestStartup::secondCopyOnlySaysSoAndTheFirstShowsItsWindow()
     QVERIFY(third->waitForFinished(30000));
     QCOMPARE(third->exitCode(), 0);
     QVERIFY(QString::fromUtf8(third->readAllStandardOutput()).contains(QStringLiteral("shown-at-epoch-ms=")));
+}
+
+void TestStartup::foreignServerOnThePortEndsWithAMessage()
+{
+    // The test run's server answers on the configured port, but it is not the
+    // server of this program folder.
+    ProgramFolder folder;
+    QVERIFY(QFile::remove(folder.path() + QStringLiteral("data/server")));
+    const QString log = folder.path() + QStringLiteral("messages.log");
+    QProcess *p = launch(folder.path(), log, {QStringLiteral("--measure-startup")});
+    QVERIFY(p->waitForFinished(20000));
+    QCOMPARE(p->exitCode(), 1);
+    QVERIFY(!QString::fromUtf8(p->readAllStandardOutput()).contains(QStringLiteral("shown-at-epoch-ms=")));
+    const QString text = readAll(log);
+    QVERIFY2(text.startsWith(QStringLiteral("警告|本机端口%1上运行的数据库服务器不是本程序的数据库服务器").arg(DatabasePort())),
+             qPrintable(text));
 }
 
 QTEST_MAIN(TestStartup)

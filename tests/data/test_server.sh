@@ -27,10 +27,22 @@ check "empty text into a number stores 0" "0" "$(sql "insert into tb_dj_03_sub(i
 
 check "starting a running server returns at once" "0" "$(timeout 30 "$data/dbctl.sh" start "$dir/inst" "$port"; echo $?)"
 
+# Another folder's start on the same port meets a server that is not its own: it
+# refuses (exit 3, saying why) and neither creates its database nor touches the other.
+out=$(timeout 30 "$data/dbctl.sh" start "$dir/other" "$port" 2>&1); rc=$?
+check "foreign server on the port refused" "3" "$rc"
+case "$out" in *"not the one in $dir/other"*) passes=$((passes+1));; *) echo "FAIL foreign message: $out"; fails=$((fails+1));; esac
+check "no database made beside a foreign server" "no" "$([ -e "$dir/other/db" ] && echo yes || echo no)"
+check "the foreign server keeps its rows" "镕化工" "$(sql "select qymc from tb_dj_00 where iid='keep'")"
+check "list indexes present" "4" "$(sql "select count(distinct table_name, index_name) from information_schema.STATISTICS where table_schema='whp' and index_name in ('ix_list','ix_year_list','ix_region')")"
+
+# A database made before the list indexes gets them at its next start.
+sql "drop index ix_list on tb_dj_00; drop index ix_region on tb_ppr_00"
 "$data/dbctl.sh" stop "$dir/inst"
 check "stopped" "1" "$("$data/dbctl.sh" status "$dir/inst" "$port"; echo $?)"
 "$data/dbctl.sh" start "$dir/inst" "$port" || { echo "FAIL restart"; exit 1; }
 check "rows survive a restart" "镕化工" "$(sql "select qymc from tb_dj_00 where iid='keep'")"
+check "indexes added to an older database" "4" "$(sql "select count(distinct table_name, index_name) from information_schema.STATISTICS where table_schema='whp' and index_name in ('ix_list','ix_year_list','ix_region')")"
 check "schema loads again harmlessly" "0" "$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot whp < "$data/schema.sql" >/dev/null 2>&1; echo $?)"
 
 out=$("$data/dbctl.sh" start /dev/null/impossible "$port" 2>&1); rc=$?

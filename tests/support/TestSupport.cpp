@@ -9,13 +9,18 @@
 
 namespace TestSupport {
 
-int DatabasePort()
+// The state file of the test run's server: its folder and its port.
+static QStringList databaseState()
 {
     QFile f(QString::fromLocal8Bit(qgetenv("SOLVANTER_TESTDB_STATE")));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("SOLVANTER_TESTDB_STATE is not set or unreadable: run the tests through ctest");
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    return lines.value(1).toInt();
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+int DatabasePort()
+{
+    return databaseState().value(1).toInt();
 }
 
 ProgramFolder::ProgramFolder(int port)
@@ -27,6 +32,12 @@ ProgramFolder::ProgramFolder(int port)
     QDir(m_dir.path()).mkpath(QStringLiteral("res"));
     for (const QString &name : QDir(res).entryList(QDir::Files))
         QFile::copy(res + QLatin1Char('/') + name, m_dir.path() + QStringLiteral("/res/") + name);
+    // The test run's server becomes this folder's own, as if its start script had
+    // started it: the program accepts only the server of its own folder.
+    if (port == DatabasePort()) {
+        QDir(m_dir.path()).mkpath(QStringLiteral("data"));
+        QFile::link(databaseState().value(0), m_dir.path() + QStringLiteral("/data/server"));
+    }
     InitSystemInfo(path());
 }
 

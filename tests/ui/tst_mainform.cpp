@@ -244,16 +244,28 @@ void TestMainForm::pagesAndCommands()
 
 void TestMainForm::readinessCheck()
 {
-    m_window = std::make_unique<TMain_Form>();
-    for (const char *button : {"id_in_Btn", "PPR_btn"}) {
-        m_messages->clear();
-        m_window->findChild<QPushButton *>(QLatin1String(button))->click();
-        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("系统需要先初始化地区基础信息！")});
-        QCOMPARE(m_messages->boxes.first().caption, QStringLiteral("提示"));
-        QCOMPARE(m_messages->boxes.first().icon, QMessageBox::Warning);
-        QCOMPARE(m_window->currentPage(), TMain_Form::Start);
+    // The message names what is missing: the region, the year, or both.
+    const struct {
+        const char *region, *year, *text;
+    } cases[] = {{"", "", "系统需要先初始化地区基础信息并设置使用年度！"},
+                 {"130000", "", "系统需要先设置使用年度！"},
+                 {"", "2014", "系统需要先初始化地区基础信息！"}};
+    for (const auto &c : cases) {
+        QVERIFY(DMOD->Exec(QStringLiteral("delete from initialization")));
+        if (*c.region || *c.year)
+            settings(QLatin1String(c.region), QStringLiteral("河北省"), QLatin1String(c.year));
+        else
+            m_window = std::make_unique<TMain_Form>();
+        for (const char *button : {"id_in_Btn", "PPR_btn"}) {
+            m_messages->clear();
+            m_window->findChild<QPushButton *>(QLatin1String(button))->click();
+            QCOMPARE(m_messages->texts(), QStringList{QString::fromUtf8(c.text)});
+            QCOMPARE(m_messages->boxes.first().caption, QStringLiteral("提示"));
+            QCOMPARE(m_messages->boxes.first().icon, QMessageBox::Warning);
+            QCOMPARE(m_window->currentPage(), TMain_Form::Start);
+        }
+        QCOMPARE(m_window->regionTree()->topLevelItemCount(), 0);
     }
-    QCOMPARE(m_window->regionTree()->topLevelItemCount(), 0);
 }
 
 void TestMainForm::registrationList()
