@@ -9,6 +9,9 @@
 #include "table_5_Frm.h"
 #include "table_9_Frm.h"
 #include "ChemicalStrips.h"
+#include "DateBox.h"
+
+#include <QCheckBox>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

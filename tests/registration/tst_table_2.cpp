@@ -1,5 +1,6 @@
 // Table one, part one: the enterprise's basic information.
 #include "Pickers.h"
+#include "PageFill.h"
 #include "RegTestSupport.h"
 #include "RegionLists.h"
 #include "table_1_Frm.h"
@@ -36,41 +37,8 @@ private slots:
     void attachmentButtons();
 
 private:
-    // Everything the checks ask for: no parent company, not in a park.
-    static void fillComplete(Ttable_2_Form &f);
 };
 
-void TestTable2::fillComplete(Ttable_2_Form &f)
-{
-    f.m_parent.second->click();
-    f.m_park.second->click();
-    for (QLineEdit *date : {f.ed_KYSJ_YEAR, f.ed_KYSJ_MOOM, f.ed_GJSJ_YEAR, f.ed_GJSJ_MOOM})
-        date->clear();
-    f.ED_gszcID->setText(QStringLiteral("110000000000001"));
-    f.ED_yyqx->setText(QStringLiteral("长期"));
-    f.SelectAddressRegion(Ttable_2_Form::Address::Registered, QStringLiteral("110101"));
-    f.zc_xiang->setText(QStringLiteral("东华门"));
-    f.zc_jiedao->setText(QStringLiteral("王府井大街"));
-    f.SelectAddressRegion(Ttable_2_Form::Address::Production, QStringLiteral("320102"));
-    f.sc_xiang->setText(QStringLiteral("梅园新村"));
-    f.sc_jiedao->setText(QStringLiteral("长江路"));
-    f.ED_hydm->setText(QStringLiteral("2614"));
-    f.ED_hymc->setText(QStringLiteral("有机化学原料制造"));
-    f.SetPostCode(QStringLiteral("210018"));
-    f.ED_jd_d->setText(QStringLiteral("118"));
-    f.ED_jd_f->setText(QStringLiteral("47"));
-    f.ED_jd_m->setText(QStringLiteral("5"));
-    f.ED_wd_d->setText(QStringLiteral("32"));
-    f.ED_wd_f->setText(QStringLiteral("3"));
-    f.ED_wd_m->setText(QStringLiteral("40"));
-    f.ed_djzclxdm->setCurrentIndex(1);
-    f.ED_zczj->setText(QStringLiteral("5000"));
-    f.ed_gyzcz->setText(QStringLiteral("12000"));
-    f.ed_cqmj->setText(QStringLiteral("80000"));
-    f.ed_qyrs->setText(QStringLiteral("350"));
-    f.ed_scsj->setText(QStringLiteral("7200"));
-    f.com_qygm->setCurrentIndex(1);
-}
 
 void TestTable2::checksInOrder_data()
 {
@@ -157,14 +125,14 @@ void TestTable2::checksInOrder_data()
 
 void TestTable2::checksInOrder()
 {
-    verifyCheck<Ttable_2_Form>([this](Ttable_2_Form &f) { f.LoadRecord(m_iid); }, fillComplete);
+    verifyCheck<Ttable_2_Form>([this](Ttable_2_Form &f) { f.LoadRecord(m_iid); }, FillEnterprise);
 }
 
 void TestTable2::saveAndLoadRoundTrip()
 {
     Ttable_2_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillEnterprise(form);
     form.m_parent.first->click();
     form.com_lsgx->setCurrentIndex(2);
     const QString parentName = GbkOnly() + QStringLiteral("集团 'A'");
@@ -222,7 +190,7 @@ void TestTable2::parentCompanyNo()
     form.LoadRecord(m_iid);
     QVERIFY(form.m_parent.isSecond() && form.m_park.isSecond()); // a load switches both off
     QVERIFY(!form.com_lsgx->isEnabled() && !form.ED_MQYMC->isEnabled() && !form.m_parentCells->isEnabled());
-    fillComplete(form);
+    FillEnterprise(form);
     form.m_parent.first->click();
     form.com_lsgx->setCurrentIndex(1);
     form.ED_MQYMC->setText(QStringLiteral("母公司"));
@@ -246,7 +214,7 @@ void TestTable2::parkRules()
 {
     Ttable_2_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillEnterprise(form);
     QVERIFY(!form.local_yqdm_btn->isVisibleTo(&form));
     form.m_park.first->click();
     QVERIFY(form.local_yqdm_btn->isVisibleTo(&form) && !form.ED_yujb_qt->isVisibleTo(&form));
@@ -277,7 +245,7 @@ void TestTable2::parkPickerSetsTheLevel()
     DMOD->Exec(QStringLiteral("insert into d_gyyq(yqdm, sheng, yqfl, qymc) values ('321001', '江苏省', '国家级', '测试国家园')"));
     Ttable_2_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillEnterprise(form);
     form.m_park.first->click();
     form.yqjb_shi->click();
     const auto pick = [&form](const QString &code) {
@@ -343,7 +311,7 @@ void TestTable2::coordinateWarnings()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillEnterprise(form);
     const auto leave = [](QLineEdit *box, const QString &value) {
         box->setFocus();
         box->setText(value);
@@ -424,7 +392,7 @@ void TestTable2::applicationHeaderAndCounty()
     QVERIFY(!form.Modified());
 
     // A stored production county wins over the application form's.
-    fillComplete(form);
+    FillEnterprise(form);
     form.SelectAddressRegion(Ttable_2_Form::Address::Production, QStringLiteral("110105"));
     QVERIFY(form.SaveRecord(false));
     name->setText(QStringLiteral("改名后"));
@@ -440,7 +408,7 @@ void TestTable2::withoutARecordIdNothingIsSaved()
     form.LoadRecord(QString());
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("系统创建系统UUID失败！本系统不能正确使用，请联系系统管理员。")});
     m_messages->clear();
-    fillComplete(form);
+    FillEnterprise(form);
     QVERIFY(!form.SaveRecord(true));
     QCOMPARE(m_messages->texts().first(), QStringLiteral("系统创建系统UUID失败！本系统不能正确使用，请联系系统管理员。"));
     QVERIFY(form.iid().isEmpty());
@@ -451,7 +419,7 @@ void TestTable2::failedSaveKeepsTheOldRowAndStillMarks()
 {
     Ttable_2_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillEnterprise(form);
     verifyDraft(form, QStringLiteral("1200000"));
     m_messages->clear();
     RefusedInsert refuse(QStringLiteral("tb_dj_01"), QStringLiteral("gszch"), QStringLiteral("999"));

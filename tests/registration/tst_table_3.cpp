@@ -1,4 +1,5 @@
 // Table one, part two: environmental management.
+#include "PageFill.h"
 #include "RegTestSupport.h"
 #include "table_3_Frm.h"
 
@@ -25,24 +26,8 @@ private slots:
     void keysAndPrintGuard();
 
 private:
-    // A form that passes every check.
-    static void fillComplete(Ttable_3_Form &f);
 };
 
-void TestTable3::fillComplete(Ttable_3_Form &f)
-{
-    f.m_body.first->click();
-    f.ED_jgmc->setText(QStringLiteral("环保科"));
-    f.ed_hbfzr->setText(QStringLiteral("张三"));
-    f.ED_jgrs->setText(QStringLiteral("5"));
-    f.ed_dh->setText(QStringLiteral("(010)-1234"));
-    f.ED_Email->setText(QStringLiteral("hb@example.com"));
-    f.m_rules.first->click();
-    f.memo_hbzd->setPlainText(QStringLiteral("环保管理制度"));
-    f.m_ledger.first->click();
-    f.m_archive.first->click();
-    f.memo_hbda->setPlainText(QStringLiteral("排污与监测档案"));
-}
 
 void TestTable3::checksInOrder_data()
 {
@@ -76,14 +61,14 @@ void TestTable3::checksInOrder_data()
 
 void TestTable3::checksInOrder()
 {
-    verifyCheck<Ttable_3_Form>([this](Ttable_3_Form &f) { f.LoadRecord(m_iid); }, fillComplete);
+    verifyCheck<Ttable_3_Form>([this](Ttable_3_Form &f) { f.LoadRecord(m_iid); }, FillManagement);
 }
 
 void TestTable3::saveAndLoadRoundTrip()
 {
     Ttable_3_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillManagement(form);
     const QString name = GbkOnly() + QStringLiteral(" O'Brien \\ 环保部");
     form.ED_jgmc->setText(QStringLiteral("  ") + name);
     verifyRoundTrip(form, QStringLiteral("1010000"),
@@ -113,7 +98,7 @@ void TestTable3::bodyNoEmptiesItsBoxes()
 {
     Ttable_3_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillManagement(form);
     form.m_body.second->click();
     QVERIFY(form.Get_GLJG() == false);
     for (QLineEdit *box : {form.ED_jgmc, form.ed_hbfzr, form.ED_jgrs, form.ed_dh, form.ED_Email}) {
@@ -165,7 +150,7 @@ void TestTable3::draftSkipsChecksAndMarksTwo()
 {
     Ttable_3_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillManagement(form);
     form.ED_Email->setText(QStringLiteral("no-at-sign"));
     QVERIFY(!form.SaveRecord(false));
     QCOMPARE(m_messages->last(), QStringLiteral("邮件输入不正确！"));
@@ -179,7 +164,7 @@ void TestTable3::failedSaveKeepsTheOldRowAndStillMarks()
 {
     Ttable_3_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillManagement(form);
     QVERIFY(form.SaveRecord(false));
     DMOD->Exec(QStringLiteral("update tb_dj_00 set reg_status = '1000000' where iid = ?"), {m_iid});
     m_messages->clear();
@@ -233,7 +218,7 @@ void TestTable3::keysAndPrintGuard()
     form.PrintRecord();
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("数据没有保存，请先保存数据！")});
 
-    fillComplete(form);
+    FillManagement(form);
     QVERIFY(form.SaveRecord(false));
     const QString html = Rendered(form, QStringLiteral("dj12"));
     QVERIFY(html.contains(QStringLiteral("环保科")));

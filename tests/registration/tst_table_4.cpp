@@ -1,4 +1,5 @@
 // Table one, part three: protection targets around the enterprise.
+#include "PageFill.h"
 #include "RegTestSupport.h"
 #include "Pickers.h"
 #include "table_4_Frm.h"
@@ -30,32 +31,9 @@ private slots:
     void typeComesFromThePicker();
 
 private:
-    static void fill(Ttarget_EDIT_Form *s, const QString &name, const QString &distance = QStringLiteral("800"));
-    // Water: one target and the blank last strip; zone one; air: one target and a blank.
-    static void fillComplete(Ttable_4_Form &f);
 };
 
-void TestTable4::fill(Ttarget_EDIT_Form *s, const QString &name, const QString &distance)
-{
-    s->ed_target_mc->setText(name);
-    s->setType(s->isWater() ? QStringLiteral("S01") : QStringLiteral("Q02"),
-               s->isWater() ? QStringLiteral("饮用水水源保护区") : QStringLiteral("居住区"));
-    s->ED_GM->setText(QStringLiteral("一级"));
-    s->ED_Jl->setText(distance);
-}
 
-void TestTable4::fillComplete(Ttable_4_Form &f)
-{
-    f.m_water.first->click();
-    f.m_waterList->clear();
-    fill(static_cast<Ttarget_EDIT_Form *>(f.m_waterList->addStrip()), QStringLiteral("长江"));
-    f.m_waterList->addStrip();
-    f.m_zone.first->click();
-    f.m_air.first->click();
-    f.m_airList->clear();
-    fill(static_cast<Ttarget_EDIT_Form *>(f.m_airList->addStrip()), QStringLiteral("城东小区"));
-    f.m_airList->addStrip();
-}
 
 void TestTable4::checksInOrder_data()
 {
@@ -85,14 +63,14 @@ void TestTable4::checksInOrder_data()
 
 void TestTable4::checksInOrder()
 {
-    verifyCheck<Ttable_4_Form>([this](Ttable_4_Form &f) { f.LoadRecord(m_iid); }, fillComplete);
+    verifyCheck<Ttable_4_Form>([this](Ttable_4_Form &f) { f.LoadRecord(m_iid); }, FillTargets);
 }
 
 void TestTable4::saveAndLoadRoundTrip()
 {
     Ttable_4_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillTargets(form);
     const QString name = GbkOnly() + QStringLiteral("河 'A' \\");
     static_cast<Ttarget_EDIT_Form *>(form.m_waterList->strips().first())->ed_target_mc->setText(name);
     form.Memo_S->setPlainText(QStringLiteral("下游") + GbkOnly());
@@ -152,10 +130,10 @@ void TestTable4::addIsRefusedWhileAStripIsIncomplete()
 {
     Ttable_4_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillTargets(form);
     form.m_waterList->clear();
-    fill(static_cast<Ttarget_EDIT_Form *>(form.m_waterList->addStrip()), QStringLiteral("甲河"));
-    fill(static_cast<Ttarget_EDIT_Form *>(form.m_waterList->addStrip()), QStringLiteral("乙河"), QString());
+    FillTarget(static_cast<Ttarget_EDIT_Form *>(form.m_waterList->addStrip()), QStringLiteral("甲河"));
+    FillTarget(static_cast<Ttarget_EDIT_Form *>(form.m_waterList->addStrip()), QStringLiteral("乙河"), QString());
     static_cast<Ttarget_EDIT_Form *>(form.m_waterList->addStrip())->ed_target_mc->setText(QStringLiteral("丙河"));
     static_cast<Ttarget_EDIT_Form *>(form.m_waterList->strips().at(1))->ED_Jl->setText(QStringLiteral("5"));
     form.btn_add_s->click();
@@ -205,7 +183,7 @@ void TestTable4::removingTheLastStripLeavesABlankOne()
 {
     Ttable_4_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillTargets(form);
     QVERIFY(form.SaveRecord(false));
     form.LoadRecord(m_iid);
     QCOMPARE(form.m_airList->count(), 1);
@@ -219,7 +197,7 @@ void TestTable4::answeringNoWarnsAndKeepsTheStrips()
 {
     Ttable_4_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillTargets(form);
     m_messages->clear();
     form.m_water.second->click();
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("选择否将需要清除所有周边水环境保护目标！")});
@@ -237,7 +215,7 @@ void TestTable4::failedTargetInsertKeepsEveryOldRow()
 {
     Ttable_4_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillTargets(form);
     form.Memo_S->setPlainText(QStringLiteral("旧备注"));
     QVERIFY(form.SaveRecord(false));
     DMOD->Exec(QStringLiteral("update tb_dj_00 set reg_status = '1000000' where iid = ?"), {m_iid});
@@ -247,7 +225,7 @@ void TestTable4::failedTargetInsertKeepsEveryOldRow()
     RefusedInsert refuse(QStringLiteral("tb_dj_03_sub"), QStringLiteral("TargetMC"), QStringLiteral("拒收"));
     form.Memo_S->setPlainText(QStringLiteral("新备注"));
     static_cast<Ttarget_EDIT_Form *>(form.m_waterList->strips().first())->ed_target_mc->setText(QStringLiteral("新河"));
-    fill(static_cast<Ttarget_EDIT_Form *>(form.m_airList->strips().last()), QStringLiteral("拒收"));
+    FillTarget(static_cast<Ttarget_EDIT_Form *>(form.m_airList->strips().last()), QStringLiteral("拒收"));
     QVERIFY(!form.SaveRecord(false));
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息失败！")});
     QVERIFY(form.Modified());
@@ -262,7 +240,7 @@ void TestTable4::typeComesFromThePicker()
 {
     Ttable_4_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillTargets(form);
     Ttarget_EDIT_Form *air = form.airStrips().last();
     // The picker lists the air types; the second row is chosen.
     QTimer::singleShot(0, &form, [&form] {

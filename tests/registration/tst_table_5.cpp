@@ -1,4 +1,5 @@
 // Table one, part four: compliance with environmental law.
+#include "PageFill.h"
 #include "RegTestSupport.h"
 #include "table_5_Frm.h"
 
@@ -34,8 +35,6 @@ private slots:
 
 private:
     static void answerNo(Ttable_5_Form &f);
-    // Every section answered with something to fill in.
-    static void fillComplete(Ttable_5_Form &f);
 };
 
 void TestTable5::answerNo(Ttable_5_Form &f)
@@ -45,51 +44,6 @@ void TestTable5::answerNo(Ttable_5_Form &f)
         p->second->click();
 }
 
-void TestTable5::fillComplete(Ttable_5_Form &f)
-{
-    Taduit_EDIT_Form *eia = f.licences(1).first();
-    eia->MeMo_file->setPlainText(QStringLiteral("环审〔2012〕8号"));
-    eia->Memo_jg->setPlainText(QStringLiteral("环境保护部"));
-    eia->ed_year->setText(QStringLiteral("2012"));
-    eia->ed_month->setText(QStringLiteral("6"));
-    Taduit_EDIT_Form *permit = f.licences(3).first();
-    permit->MeMo_file->setPlainText(QStringLiteral("排污证001"));
-    permit->Memo_jg->setPlainText(QStringLiteral("市环保局"));
-    permit->S_date->setDateText(QStringLiteral("2013-01-01"));
-    permit->E_date->setDateText(QStringLiteral("2015-12-31"));
-    for (auto &d : f.m_discharge) {
-        d.jcmc->setText(QStringLiteral("COD、氨氮"));
-        d.bzh->setText(QStringLiteral("GB 8978-1996"));
-        d.jb->setText(QStringLiteral("一级"));
-        d.met.first->click();
-    }
-    f.m_qjsc.first->click();
-    f.m_qjscDone.first->click();
-    f.m_qjscAssessed.first->click();
-    f.m_qjscAccepted.first->click();
-    f.qjsc_Date->setDateText(QStringLiteral("2013年05月"));
-    f.qjsc_ysdw->setText(QStringLiteral("省环保厅"));
-    f.m_plan.first->click();
-    f.ed_hjyj_bzsj->setDateText(QStringLiteral("2012年03月"));
-    f.m_drill.first->click();
-    f.ED_ylcount->setText(QStringLiteral("2"));
-    f.m_filed.first->click();
-    f.ED_hjyj_badw->setText(QStringLiteral("区环保局"));
-    f.ED_hjyj_baCode->setText(QStringLiteral("备2012-1"));
-    f.ed_hjyj_basj->setDateText(QStringLiteral("2012年04月"));
-    f.m_accident.first->click(); // adds one blank accident strip
-    f.ed_sg_count->setText(QStringLiteral("1"));
-    TSG_EDIT_Form *sg = f.accidents().first();
-    sg->SG_Date->setDateText(QStringLiteral("2011年07月"));
-    sg->SG_jb->setPlainText(QStringLiteral("一般"));
-    sg->sg_nr->setPlainText(QStringLiteral("管道泄漏"));
-    sg->sg_yx->setPlainText(QStringLiteral("河道污染"));
-    sg->sg_cf->setPlainText(QStringLiteral("罚款"));
-    f.m_disclosed.first->click();
-    f.xxgk_date->setDateText(QStringLiteral("2013年01月"));
-    f.ED_xxgkfs->setText(QStringLiteral("网站"));
-    f.xxgk_nr->setPlainText(QStringLiteral("排放信息"));
-}
 
 void TestTable5::negativeAnswersAloneAreEnough()
 {
@@ -167,7 +121,7 @@ void TestTable5::accidentRows()
 {
     Ttable_5_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillCompliance(form);
     TSG_EDIT_Form *s = form.accidents().first();
     s->sg_nr->clear();
     QCOMPARE(form.CheckRecord(), QStringLiteral("获得的事故描述信息不能为空！"));
@@ -253,14 +207,14 @@ void TestTable5::checksInOrder_data()
 
 void TestTable5::checksInOrder()
 {
-    verifyCheck<Ttable_5_Form>([this](Ttable_5_Form &f) { f.LoadRecord(m_iid); }, fillComplete);
+    verifyCheck<Ttable_5_Form>([this](Ttable_5_Form &f) { f.LoadRecord(m_iid); }, FillCompliance);
 }
 
 void TestTable5::saveAndLoadRoundTrip()
 {
     Ttable_5_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillCompliance(form);
     Taduit_EDIT_Form *second = form.addLicence(3);
     second->MeMo_file->setPlainText(GbkOnly() + QStringLiteral("证'2\\"));
     second->Memo_jg->setPlainText(QStringLiteral("市局"));
@@ -315,7 +269,7 @@ void TestTable5::removingEveryStripOfAKind()
 {
     Ttable_5_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillCompliance(form);
     Taduit_EDIT_Form *k4 = form.licences(4).first();
     k4->MeMo_file->setPlainText(QStringLiteral("危废证"));
     k4->Memo_jg->setPlainText(QStringLiteral("省厅"));
@@ -363,7 +317,7 @@ void TestTable5::notDisclosedEmptiesItsBoxes()
 {
     Ttable_5_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillCompliance(form);
     form.memo_xxgk->setPlainText(QStringLiteral("备注"));
     form.m_disclosed.second->click();
     QVERIFY(form.xxgk_date->isBlank() && form.ED_xxgkfs->text().isEmpty() && form.xxgk_nr->toPlainText().isEmpty()
@@ -430,7 +384,7 @@ void TestTable5::failedAccidentInsertKeepsEveryOldRow()
 {
     Ttable_5_Form form;
     form.LoadRecord(m_iid);
-    fillComplete(form);
+    FillCompliance(form);
     QVERIFY(form.SaveRecord(false));
     DMOD->Exec(QStringLiteral("update tb_dj_00 set reg_status = '1000000' where iid = ?"), {m_iid});
     DMOD->CurrentRegStatus = QStringLiteral("1000000");

@@ -2,6 +2,7 @@
 // kind of strip, one linked to a production line, saved, paged, one deleted; tables
 // four and six show what is left; all three printed to PDF.
 #include "MainWindowTest.h"
+#include "../registration/PageFill.h"
 #include "Pickers.h"
 #include "ReportPrinter.h"
 #include "table_10_Frm.h"
@@ -32,8 +33,6 @@ private:
     template <class Form>
     Form *form(const char *box) const { return qobject_cast<Form *>(m_window->entryForm(QLatin1String(box))); }
     void turnToChemicals(int subPage);
-    // Fills a sheet that passes the checks; the class, category and storage amount vary.
-    static void fill(Ttable_9_Form *f, const QString &name, QRadioButton *cls, QRadioButton *category, const QString &amount);
 };
 
 void TestChemicalPages::turnToChemicals(int subPage)
@@ -45,38 +44,6 @@ void TestChemicalPages::turnToChemicals(int subPage)
     tabs("wh_page5")->setCurrentIndex(subPage);
 }
 
-void TestChemicalPages::fill(Ttable_9_Form *f, const QString &name, QRadioButton *cls, QRadioButton *category,
-                             const QString &amount)
-{
-    f->ed_whpmc->setText(name);
-    f->ED_sp_mc->setText(name + QStringLiteral("（商品）"));
-    f->ed_WH_CAS->setText(QStringLiteral("108-88-3"));
-    cls->click();
-    f->r_wl_2->click();
-    category->click();
-    f->ck_qt->setChecked(true);
-    f->ed_yt_qt->setText(QStringLiteral("清洗"));
-    for (QPlainTextEdit *m : {f->Memo_hjwh, f->Memo_jkwh, f->Memo_wlwh})
-        m->setPlainText(QStringLiteral("类别1"));
-    TZF_9_EDIT_Form *zf = f->components().first();
-    zf->ed_zfmc->setText(name);
-    zf->ed_hxmc->setText(name);
-    zf->ed_CAS->setText(QStringLiteral("108-88-3"));
-    zf->ed_zcl->setText(QStringLiteral("99.5"));
-    f->ck_sy->setChecked(true);
-    f->ed_scnl->setText(QStringLiteral("0"));
-    f->ed_syl->setText(QStringLiteral("80"));
-    for (QLineEdit *v : f->ed_sy_value)
-        v->setText(QStringLiteral("70"));
-    TZC_9_EDIT_Form *zc = f->storages().first();
-    zc->ed_cdmc->setText(QStringLiteral("甲类仓库"));
-    zc->ed_zcl->setText(amount);
-    zc->ed_bzfs->setText(QStringLiteral("桶装"));
-    TFX_9_EDIT_Form *fx = f->risks().first();
-    fx->ed_place->setText(QStringLiteral("仓库"));
-    fx->ed_wrfs->setText(QStringLiteral("泄漏"));
-    fx->ed_cs->setText(QStringLiteral("围堰、应急池"));
-}
 
 void TestChemicalPages::twoSheetsThroughTheWindow()
 {
@@ -96,7 +63,7 @@ void TestChemicalPages::twoSheetsThroughTheWindow()
 
     // The first sheet, linked to the registration's production line, saved by the window.
     sheet->btn_new->click();
-    fill(sheet, QStringLiteral("甲苯"), sheet->r_whfl_1, sheet->r_gl_1, QStringLiteral("1.5"));
+    FillChemical(sheet, QStringLiteral("甲苯"), sheet->r_whfl_1, sheet->r_gl_1, QStringLiteral("1.5"));
     QTimer::singleShot(0, [] {
         if (auto *d = qobject_cast<Tsel_SCX_Form *>(QApplication::activeModalWidget()))
             d->AcceptCurrent();
@@ -115,7 +82,7 @@ void TestChemicalPages::twoSheetsThroughTheWindow()
     // The second sheet, saved by its own button.
     sheet->btn_new->click();
     QCOMPARE(sheet->sheetNo(), QStringLiteral("2"));
-    fill(sheet, QStringLiteral("丙酮"), sheet->r_whfl_3, sheet->r_gl_2, QStringLiteral("4"));
+    FillChemical(sheet, QStringLiteral("丙酮"), sheet->r_whfl_3, sheet->r_gl_2, QStringLiteral("4"));
     sheet->ed_scx->setText(QStringLiteral("001"));
     sheet->btn_save->click();
     QCOMPARE(m_messages->last(), QStringLiteral("保存信息成功！"));

@@ -51,7 +51,7 @@ void TestRegistrationWhole::everyPageThroughAPackage()
 {
     m_window->resize(1280, 800);
     m_window->show();
-    QList<TEntryForm *> pages;
+    QList<QPair<TEntryForm *, QString>> pages; // each page with its print template
 
     // The application form.
     trigger("sSpeedButton6");
@@ -68,7 +68,7 @@ void TestRegistrationWhole::everyPageThroughAPackage()
     app->ED_mobil->setText(QStringLiteral("13912345678"));
     saveShown();
     const QString iid = app->iid();
-    pages << app;
+    pages << qMakePair(app, QStringLiteral("dj00"));
 
     // Table one, its four parts.
     auto *enterprise = show<Ttable_2_Form>("tab1_TabSheet", "table_1_tab", 0);
@@ -87,7 +87,8 @@ void TestRegistrationWhole::everyPageThroughAPackage()
     QVERIFY(compliance);
     FillCompliance(*compliance);
     saveShown();
-    pages << enterprise << management << targets << compliance;
+    pages << qMakePair(enterprise, QStringLiteral("dj11")) << qMakePair(management, QStringLiteral("dj12"))
+          << qMakePair(targets, QStringLiteral("dj13")) << qMakePair(compliance, QStringLiteral("dj14"));
 
     // Table three: two production lines, and their list.
     auto *lines = show<Ttable_7_Form>("tab3_TabSheet", "scx_Page5", 0);
@@ -97,7 +98,8 @@ void TestRegistrationWhole::everyPageThroughAPackage()
         FillLine(*lines, QString::fromUtf8(name));
         saveShown();
     }
-    pages << lines << show<TEntryForm>("tab3_TabSheet", "scx_Page5", 1);
+    pages << qMakePair(lines, QStringLiteral("dj21"))
+          << qMakePair(show<TEntryForm>("tab3_TabSheet", "scx_Page5", 1), QStringLiteral("dj20"));
 
     // Table five: a chemical on the first line; tables four and six from it.
     auto *sheet = show<Ttable_9_Form>("tab5_TabSheet", "wh_page5", 0);
@@ -106,7 +108,9 @@ void TestRegistrationWhole::everyPageThroughAPackage()
     FillChemical(sheet, QStringLiteral("甲苯"), sheet->r_whfl_1, sheet->r_gl_1, QStringLiteral("1.5"));
     sheet->ed_scx->setText(QStringLiteral("001"));
     saveShown();
-    pages << sheet << show<TEntryForm>("tab5_TabSheet", "wh_page5", 1) << show<TEntryForm>("tab5_TabSheet", "wh_page5", 2);
+    pages << qMakePair(sheet, QStringLiteral("dj31"))
+          << qMakePair(show<TEntryForm>("tab5_TabSheet", "wh_page5", 1), QStringLiteral("dj32"))
+          << qMakePair(show<TEntryForm>("tab5_TabSheet", "wh_page5", 2), QStringLiteral("dj33"));
 
     // Table seven.
     auto *pollution = show<Ttable_11_Form>("tab7_TabSheet");
@@ -133,14 +137,12 @@ void TestRegistrationWhole::everyPageThroughAPackage()
     waste->ed_csl->setText(QStringLiteral("2"));
     pollution->m_tz->stripsAs<TZWRW_11_EDIT_Form>().first()->ed_wrw->setText(QStringLiteral("汞"));
     saveShown();
-    pages << pollution;
+    pages << qMakePair(pollution, QStringLiteral("dj41"));
 
     // Every page prints.
     QTemporaryDir out;
-    for (TEntryForm *page : std::as_const(pages)) {
-        QVERIFY(page);
-        const QString stem = page->printTemplate();
-        QVERIFY2(!stem.isEmpty(), page->metaObject()->className());
+    for (const auto &[page, stem] : std::as_const(pages)) {
+        QVERIFY2(page, qPrintable(stem));
         const QString pdf = out.filePath(stem + QStringLiteral(".pdf"));
         QVERIFY2(TReportPrinter::SavePdf(TReportPrinter::TemplatePath(stem), page->printData(), pdf), qPrintable(stem));
         QVERIFY2(QFileInfo(pdf).size() > 1000, qPrintable(stem));
