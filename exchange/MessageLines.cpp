@@ -22,20 +22,24 @@ void AddMessageLine(QTreeWidget *list, const QString &text, TRegistrationPackage
     list->scrollToItem(item);
 }
 
-void ConnectPackage(TRegistrationPackage &package, QTreeWidget *list, QProgressBar *bar)
+TRegistrationPackage::LineSink MessageLineSink(QTreeWidget *list)
 {
-    package.setLineSink([list](const QString &text, TRegistrationPackage::LineKind kind) {
+    return [list](const QString &text, TRegistrationPackage::LineKind kind) {
         AddMessageLine(list, text, kind);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    package.setProgressSink([bar](int percent) {
+    };
+}
+
+TRegistrationPackage::ProgressSink ProgressBarSink(QProgressBar *bar)
+{
+    return [bar](int percent) {
         if (bar->isHidden())
             bar->show();
         if (bar->value() == percent)
             return;
         bar->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    };
 }
 
 QTreeWidget *NewMessageList(const QString &caption, QWidget *parent)
@@ -47,6 +51,15 @@ QTreeWidget *NewMessageList(const QString &caption, QWidget *parent)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->header()->setStretchLastSection(true);
     return list;
+}
+
+QProgressBar *NewProgressBar(QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("ProgressStatus"));
+    bar->setRange(0, 100);
+    bar->hide();
+    return bar;
 }
 
 QToolButton *ActionButton(QAction *action, QWidget *parent)

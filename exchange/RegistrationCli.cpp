@@ -1,5 +1,6 @@
 #include "RegistrationCli.h"
 
+#include "CommandLine.h"
 #include "DataModule.h"
 #include "RegistrationPackage.h"
 #include "ShareCommon.h"
@@ -7,9 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 static const char kExport[] = "export-registration";
 static const char kImport[] = "import-registration";
@@ -19,61 +18,13 @@ bool IsRegistrationCommand(int argc, char **argv)
     return argc > 1 && (std::strcmp(argv[1], kExport) == 0 || std::strcmp(argv[1], kImport) == 0);
 }
 
-static void print(FILE *to, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fputc('\n', to);
-    std::fflush(to);
-}
-
 static const char kUsage[] = "用法:\n"
                              "  solvanter export-registration --folder 目录 登记编号(iid) [登记编号 ...]\n"
                              "  solvanter import-registration [--overwrite] 数据文件.ZIP [数据文件.ZIP ...]";
 
 static int usage(const QString &why)
 {
-    print(stderr, why);
-    print(stderr, QString::fromUtf8(kUsage));
-    return 2;
-}
-
-// Message lines as the dialogs show them; progress only on a terminal.
-static void attach(TRegistrationPackage &package)
-{
-    static const bool terminal = isatty(fileno(stderr));
-    package.setLineSink([](const QString &text, TRegistrationPackage::LineKind kind) {
-        if (terminal)
-            std::fputs("\r        \r", stderr);
-        print(kind == TRegistrationPackage::LineKind::Fail ? stderr : stdout, text);
-    });
-    if (terminal)
-        package.setProgressSink([](int percent) {
-            std::fprintf(stderr, "\r%3d%%", percent);
-            std::fflush(stderr);
-        });
-}
-
-static bool connect(TDMOD &dmod)
-{
-    if (!SystemInfo().HasConfig()) {
-        print(stderr, QStringLiteral("未找到配置文件%1,系统将退出!").arg(QDir::toNativeSeparators(SystemInfo().ConfigPath())));
-        return false;
-    }
-    switch (dmod.BringUp()) {
-    case TDMOD::BringUpResult::Connected:
-        return true;
-    case TDMOD::BringUpResult::BadPort:
-        print(stderr, QStringLiteral("配置文件%1中的数据库端口“%2”不是有效的端口号,系统将退出!")
-                          .arg(QDir::toNativeSeparators(SystemInfo().ConfigPath()), dmod.LastError()));
-        return false;
-    case TDMOD::BringUpResult::OpenFailed:
-    case TDMOD::BringUpResult::ServerDown:
-        if (!dmod.LastError().isEmpty())
-            print(stderr, dmod.LastError());
-        print(stderr, QStringLiteral("数据库连接异常，请联系系统支持人员！"));
-        return false;
-    }
-    return false;
+    return UsageError(why, kUsage);
 }
 
 static int runExport(const QStringList &args)
@@ -96,14 +47,14 @@ static int runExport(const QStringList &args)
     if (folder.isEmpty() || ids.isEmpty())
         return usage(folder.isEmpty() ? QStringLiteral("缺少 --folder 目录") : QStringLiteral("缺少登记编号(iid)"));
     TDMOD dmod;
-    if (!connect(dmod))
+    if (!ConnectForCommand(dmod))
         return 1;
     int code = 0;
     for (const QString &iid : std::as_const(ids)) {
         TRegistrationPackage package;
-        attach(package);
+        PrintSteps(package);
         if (package.Export(iid, QFileInfo(folder).absoluteFilePath()))
-            print(stdout, QDir::toNativeSeparators(package.ExportedFile()));
+            PrintLine(stdout, QDir::toNativeSeparators(package.ExportedFile()));
         else
             code = 1;
     }
@@ -125,19 +76,19 @@ static int runImport(const QStringList &args)
     if (files.isEmpty())
         return usage(QStringLiteral("缺少数据文件"));
     TDMOD dmod;
-    if (!connect(dmod))
+    if (!ConnectForCommand(dmod))
         return 1;
     bool failed = false, skipped = false;
     for (const QString &file : std::as_const(files)) {
         TRegistrationPackage package;
-        attach(package);
-        print(stdout, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+        PrintSteps(package);
+        PrintLine(stdout, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
         if (!package.Open(QFileInfo(file).absoluteFilePath())) {
             failed = true;
             continue;
         }
         if (package.Header().xzqh.isEmpty()) {
-            print(stderr, QStringLiteral("行政区划代码没有指定...Faild!"));
+            PrintLine(stderr, QStringLiteral("行政区划代码没有指定...Faild!"));
             failed = true;
             continue;
         }
@@ -159,18 +110,11 @@ int RunRegistrationCommand(const QStringList &arguments)
 {
     // Without a window a message box (the attachment folder cannot be made ...) is
     // printed, and a question it would ask is declined.
-    TShare::SetResponder([](const TShare::Box &box) {
-        print(stderr, box.text);
-        if (box.buttons & QMessageBox::Cancel)
-            return QMessageBox::Cancel;
-        if (box.buttons & QMessageBox::No)
-            return QMessageBox::No;
-        return QMessageBox::Ok;
-    });
+    AnswerBoxesOnTerminal();
     const QString command = arguments.value(1);
     const QStringList rest = arguments.mid(2);
     if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
-        print(stdout, QString::fromUtf8(kUsage));
+        PrintLine(stdout, QString::fromUtf8(kUsage));
         return 0;
     }
     return command == QLatin1String(kExport) ? runExport(rest) : runImport(rest);

@@ -18,8 +18,10 @@
 #include "ppr_1_Frm.h"
 #include "ppr_2_Frm.h"
 
+#include "BackupDialog.h"
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
+#include "ReportPackageDialogs.h"
 
 void RegisterProgramForms()
 {
@@ -43,4 +45,9 @@ void RegisterProgramCommands()
     // Registration data packages; an import may add or replace a listed registration.
     RegisterCommand(QStringLiteral("sSpeedButton7"), [](TMain_Form *m) { TDJ_ExportDate_Form(m).exec(); });
     RegisterCommand(QStringLiteral("sSpeedButton8"), [](TMain_Form *m) { TDJ_ImportDate_Form(m).exec(); m->RefreshRegistrationList(); });
+    // Report packages; an import replaces the reports it carries.
+    RegisterCommand(QStringLiteral("ppr_tools_export_Act"), [](TMain_Form *m) { TExportDate_Form(m).exec(); });
+    RegisterCommand(QStringLiteral("ppr_tools_import_Act"), [](TMain_Form *m) { TimportData_Form(m).exec(); m->RefreshReportList(); });
+    // Backup and restore; a restore replaces every registration.
+    RegisterCommand(QStringLiteral("sSpeedButton15"), [](TMain_Form *m) { Tbackup_Form(m).exec(); m->RefreshRegistrationList(); });
 }

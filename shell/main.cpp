@@ -1,5 +1,6 @@
 // Solvanter: program entry.
 
+#include "DataCli.h"
 #include "DataModule.h"
 #include "MainForm.h"
 #include "ReferenceLoader.h"
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
     // Package commands run without a window (and without a display). They use the
     // program folder, configuration and database of the program, and, like it, only
     // one at a time per program folder: they share the work folder and the data.
-    if (IsRegistrationCommand(argc, argv)) {
+    if (IsRegistrationCommand(argc, argv) || IsDataCommand(argc, argv)) {
         QCoreApplication app(argc, argv);
         QLocale::setDefault(QLocale::c());
         InitSystemInfo(DefaultAppPath());
@@ -47,7 +48,8 @@ int main(int argc, char *argv[])
             std::fputs("该程序已经启动 !\n", stderr);
             return 1;
         }
-        return RunRegistrationCommand(app.arguments());
+        return IsRegistrationCommand(argc, argv) ? RunRegistrationCommand(app.arguments())
+                                                 : RunDataCommand(app.arguments());
     }
 
     QApplication app(argc, argv);

@@ -1,0 +1,220 @@
+// Backup, restore and report package benchmark: a backup of registrations
+// totalling about 500,000 rows beside mariadb-dump of the same tables, its
+// restore beside the mariadb client running that dump, and the export and import
+// of a package of 10,000 reports. Run by bench/backup.sh.
+#include "Backup.h"
+#include "DataModule.h"
+#include "RegistrationFixture.h"
+#include "ReportFixture.h"
+#include "ReportPackage.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace TestSupport;
+namespace Fixture = RegistrationFixture;
+
+namespace {
+
+qint64 peakKb(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_maxrss;
+}
+
+void say(const char *what, qint64 ms)
+{
+    std::printf("%-58s %8lld ms   (peak RSS so far %lld MB)\n", what, static_cast<long long>(ms),
+                static_cast<long long>(peakKb(RUSAGE_SELF) / 1024));
+    std::fflush(stdout);
+}
+
+qint64 totalRows(const QStringList &tables)
+{
+    qint64 n = 0;
+    for (const QString &t : tables) {
+        QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from `%1`").arg(t));
+        n += q.next() ? q.value(0).toLongLong() : 0;
+    }
+    return n;
+}
+
+QString checksum(const QStringList &tables)
+{
+    QStringList sums;
+    for (const QString &t : tables) {
+        QSqlQuery q = DMOD->Select(QStringLiteral("checksum table `%1`").arg(t));
+        sums << (q.next() ? q.value(1).toString() : QStringLiteral("?"));
+    }
+    return sums.join(QLatin1Char(','));
+}
+
+// Runs a client tool; stdin/stdout from/to files when given. Milliseconds, -1 on failure.
+qint64 runTool(const QString &program, const QStringList &args, const QString &in, const QString &out)
+{
+    QProcess p;
+    if (!in.isEmpty())
+        p.setStandardInputFile(in);
+    if (!out.isEmpty())
+        p.setStandardOutputFile(out);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        return -1;
+    }
+    return t.elapsed();
+}
+
+QStringList clientArgs()
+{
+    return {QStringLiteral("--no-defaults"), QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(DatabasePort()),
+            QStringLiteral("-uroot")};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    const int registrations = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
+    const int reports = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10000;
+    ProgramFolder folder;
+    auto dmod = Connect();
+    ClearUserTables();
+    const QStringList tables = TBackup::Tables();
+
+    // Registrations: each 199 lines x 7 x 20 rows, 199 sheets x 3 x 10 rows ... (34,444 rows).
+    Fixture::Size size;
+    size.lines = 199;
+    size.rowsPerLine = 20;
+    size.sheets = 199;
+    size.rowsPerSheet = 10;
+    size.rowsPerTable = 20;
+    size.attachments = 10;
+    QString error;
+    for (int i = 0; i < registrations; ++i) {
+        const QString iid = QStringLiteral("06121530%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (!Fixture::Store(Fixture::Rows(iid, size, QStringLiteral("1234%1-9").arg(i, 4, 10, QLatin1Char('0'))), &error)) {
+            std::fprintf(stderr, "filling registrations failed: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const qint64 rows = totalRows(tables);
+    const QString before = checksum(tables);
+    std::printf("registrations: %d, rows in the 29 tables: %lld\n", registrations, static_cast<long long>(rows));
+
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("bench.DBK"));
+    QElapsedTimer t;
+    TBackup backup;
+    t.start();
+    if (!backup.Backup(file)) {
+        std::fprintf(stderr, "backup failed\n");
+        return 1;
+    }
+    say("backup (DBBAK.sql, attachments, zip)", t.elapsed());
+    {
+        QFile script(out.filePath(QStringLiteral("DBBAK.sql")));
+        script.open(QIODevice::WriteOnly);
+        t.restart();
+        DMOD->InTransaction([&] { return backup.WriteScript(&script, &error); });
+        say("backup: DBBAK.sql alone", t.elapsed());
+    }
+    std::printf("backup file %lld bytes, DBBAK.sql %lld bytes\n", static_cast<long long>(QFileInfo(file).size()),
+                static_cast<long long>(QFileInfo(out.filePath(QStringLiteral("DBBAK.sql"))).size()));
+
+    const QString dump = out.filePath(QStringLiteral("dump.sql"));
+    const qint64 dumpMs = runTool(QStringLiteral("mariadb-dump"), clientArgs() + QStringList{QStringLiteral("whp")} + tables,
+                                  QString(), dump);
+    say("mariadb-dump of the same tables (to a file)", dumpMs);
+    std::printf("mariadb-dump file %lld bytes, peak RSS of the tool %lld MB\n",
+                static_cast<long long>(QFileInfo(dump).size()), static_cast<long long>(peakKb(RUSAGE_CHILDREN) / 1024));
+
+    TBackup restore;
+    t.restart();
+    if (!restore.Open(file)) {
+        std::fprintf(stderr, "open failed\n");
+        return 1;
+    }
+    const qint64 openMs = t.elapsed();
+    if (!restore.Restore(QString())) {
+        std::fprintf(stderr, "restore failed\n");
+        return 1;
+    }
+    const qint64 restoreMs = t.elapsed();
+    say("restore: unzip", openMs);
+    say("restore: read, replace rows (one transaction), files", restoreMs - openMs);
+    say("restore in all", restoreMs);
+    if (checksum(tables) != before) {
+        std::fprintf(stderr, "restored tables differ from the backed-up ones\n");
+        return 1;
+    }
+
+    const qint64 clientMs = runTool(QStringLiteral("mariadb"), clientArgs() + QStringList{QStringLiteral("whp")}, dump, QString());
+    say("mariadb whp < mariadb-dump's dump", clientMs);
+    if (checksum(tables) != before) {
+        std::fprintf(stderr, "the client's restore differs\n");
+        return 1;
+    }
+    const qint64 ownMs = runTool(QStringLiteral("mariadb"), clientArgs() + QStringList{QStringLiteral("whp")},
+                                 out.filePath(QStringLiteral("DBBAK.sql")), QString());
+    say("mariadb whp < DBBAK.sql (one row per INSERT)", ownMs);
+
+    // Report packages.
+    ClearUserTables();
+    QList<ReportFixture::Report> list;
+    for (int i = 0; i < reports; ++i) {
+        ReportFixture::Report r;
+        r.iid = QStringLiteral("07121530%1").arg(i, 5, 10, QLatin1Char('0'));
+        r.xzqh = i % 2 ? QStringLiteral("110101") : QStringLiteral("110102");
+        r.sheets = 2;
+        list << r;
+        if (list.size() == 1000 || i + 1 == reports) {
+            if (!ReportFixture::Store(list, &error)) {
+                std::fprintf(stderr, "filling reports failed: %s\n", qPrintable(error));
+                return 1;
+            }
+            list.clear();
+        }
+    }
+    const QStringList reportTables{QStringLiteral("tb_ppr_00"), QStringLiteral("tb_ppr_01"), QStringLiteral("tb_ppr_01_sub"),
+                                   QStringLiteral("tb_ppr_02"), QStringLiteral("tb_ppr_02_sub"), QStringLiteral("tb_ppr_attachment")};
+    const QString reportsBefore = checksum(reportTables);
+    std::printf("reports: %d, rows in the 6 tables: %lld\n", reports, static_cast<long long>(totalRows(reportTables)));
+    TReportPackage exporter;
+    TReportPackage::Selection s;
+    s.regionCode = QStringLiteral("110000");
+    s.regionText = QStringLiteral("北京市");
+    s.year = QStringLiteral("2014");
+    t.restart();
+    if (!exporter.Export(s, out.path())) {
+        std::fprintf(stderr, "report export failed\n");
+        return 1;
+    }
+    say("report package export", t.elapsed());
+    std::printf("package %lld bytes\n", static_cast<long long>(QFileInfo(exporter.ExportedFile()).size()));
+    TReportPackage importer;
+    t.restart();
+    if (!importer.Open(exporter.ExportedFile()) || !importer.Import(QStringLiteral("110000"), QStringLiteral("2014"))) {
+        std::fprintf(stderr, "report import failed\n");
+        return 1;
+    }
+    say("report package import (replacing the same reports)", t.elapsed());
+    if (checksum(reportTables) != reportsBefore) {
+        std::fprintf(stderr, "imported reports differ\n");
+        return 1;
+    }
+    return 0;
+}

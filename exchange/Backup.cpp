@@ -1,0 +1,223 @@
+#include "Backup.h"
+
+#include "AttachmentImport.h"
+#include "Attachments.h"
+#include "DataModule.h"
+#include "RegistrationTables.h"
+#include "ScriptRows.h"
+#include "ShareCommon.h"
+#include "SqlScript.h"
+#include "lib_Common.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+static const char kFail[] = "...Faild!";
+
+QString TBackup::BaseName(const QDate &day)
+{
+    return QStringLiteral("Tessaron数据备份_[%1]").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QStringList TBackup::Tables()
+{
+    const TTableDecls &decl = RegistrationDeclaration();
+    const QString attachments = AttachmentTable(decl);
+    QStringList tables{attachments};
+    for (const QString &t : TableNames(decl))
+        if (t != attachments)
+            tables << t;
+    return tables;
+}
+
+QString TBackup::SafetyFile()
+{
+    return SystemInfo().GetAppPath()
+           + QStringLiteral("恢复前数据_[%1].DBK").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")));
+}
+
+bool TBackup::WriteScript(QIODevice *out, QString *error)
+{
+    const QStringList tables = Tables();
+    qint64 total = 0;
+    for (const QString &t : tables) {
+        QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from `%1`").arg(t));
+        if (!q.isActive() || !q.next()) {
+            *error = DMOD->LastError();
+            return false;
+        }
+        total += q.value(0).toLongLong();
+    }
+    TSqlScriptWriter writer(out);
+    if (!writer.header(error))
+        return false;
+    qint64 done = 0;
+    int shown = -1;
+    auto rowDone = [&] {
+        const int percent = int(80 * ++done / qMax<qint64>(1, total));
+        if (percent != shown)
+            progress(shown = percent);
+    };
+    for (const QString &t : tables)
+        if (!writer.definition(t, error) || !writer.rows(t, QString(), {}, error, rowDone))
+            return false;
+    return writer.footer(error);
+}
+
+bool TBackup::copyAttachmentFiles(const QString &folder, QString *error)
+{
+    const QString attr = folder + QStringLiteral("/Attr");
+    QDir(attr).removeRecursively();
+    if (!QDir().mkpath(attr)) {
+        *error = QStringLiteral("无法建立目录%1").arg(QDir::toNativeSeparators(attr));
+        return false;
+    }
+    QSqlQuery q = DMOD->Select(QStringLiteral("select distinct NFIleName from `%1`").arg(AttachmentTable(RegistrationDeclaration())));
+    if (!q.isActive()) {
+        *error = DMOD->LastError();
+        return false;
+    }
+    const QDir store(AttachDirPath());
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!IsPlainFileName(name) || !QFileInfo(store.filePath(name)).isFile())
+            continue; // missing files are not in the backup; their rows are
+        if (!CopyFileOver(store.filePath(name), attr + QLatin1Char('/') + name)) {
+            *error = QStringLiteral("复制附件%1失败").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TBackup::Backup(const QString &file)
+{
+    const QFileInfo target(file);
+    const QString work = TRegistrationPackage::WorkFolder() + QLatin1Char('/') + target.completeBaseName();
+    DeleteFolder(work);
+    if (!QFileInfo(target.absolutePath()).isDir())
+        return fail(QStringLiteral("备份数据目录不存在") + QLatin1String(kFail));
+    if (!QDir().mkpath(work))
+        return fail(QStringLiteral("准备数据备份目录失败!") + QLatin1String(kFail));
+    progress(0);
+    QString error;
+    QFile script(work + QStringLiteral("/DBBAK.sql"));
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("写入备份文件失败：") + script.errorString() + QLatin1String(kFail));
+    // One snapshot for all tables, so the backup is of one moment.
+    bool written = DMOD->InTransaction([&] { return WriteScript(&script, &error); });
+    if (written && !script.flush()) {
+        error = script.errorString();
+        written = false;
+    }
+    script.close();
+    if (!written) {
+        DeleteFolder(work);
+        return fail(QStringLiteral("备份数据失败：") + (error.isEmpty() ? DMOD->LastError() : error) + QLatin1String(kFail));
+    }
+    line(QStringLiteral("备份数据表...OK!"), LineKind::Ok);
+    if (!copyAttachmentFiles(work, &error)) {
+        DeleteFolder(work);
+        return fail(QStringLiteral("复制附件文件失败：") + error + QLatin1String(kFail));
+    }
+    line(QStringLiteral("备份附件文件...OK!"), LineKind::Ok);
+    progress(90);
+    if (!ZipFolder(work, target.absoluteFilePath(), &error))
+        return fail(QStringLiteral("压缩备份文件失败：") + error + QLatin1String(kFail));
+    DeleteFolder(work);
+    progress(100);
+    return true;
+}
+
+bool TBackup::Open(const QString &file)
+{
+    m_file = file;
+    m_script.clear();
+    DeleteFolder(TRegistrationPackage::WorkFolder());
+    m_unpackFolder = TRegistrationPackage::WorkFolder() + QLatin1Char('/') + QFileInfo(file).completeBaseName();
+    QString error;
+    if (!QFileInfo(file).isFile())
+        return fail(QStringLiteral("恢复数据文件不存在，恢复失败！"));
+    if (!UnzipSafely(file, m_unpackFolder, limits, &error))
+        return fail(QStringLiteral("解压备份文件失败：") + error);
+    m_script = FindEntry(m_unpackFolder, QStringLiteral("DBBAK.sql"), QDir::Files);
+    if (m_script.isEmpty())
+        return fail(QStringLiteral("恢复数据文件不存在，恢复失败！"));
+    return true;
+}
+
+bool TBackup::Restore(const QString &safetyFile)
+{
+    if (m_script.isEmpty())
+        return fail(QStringLiteral("恢复数据文件不存在，恢复失败！"));
+    if (!safetyFile.isEmpty()) {
+        TBackup current;
+        current.setLineSink([this](const QString &text, LineKind kind) {
+            if (kind == LineKind::Fail)
+                line(text, kind);
+        });
+        if (!current.Backup(safetyFile))
+            return fail(QStringLiteral("当前数据备份失败，没有恢复") + QLatin1String(kFail));
+        line(QStringLiteral("当前数据已备份到%1...OK!").arg(QDir::toNativeSeparators(safetyFile)), LineKind::Ok);
+    }
+    progress(0);
+
+    QFile script(m_script);
+    if (!script.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("读取备份文件失败：") + script.errorString());
+    const qint64 size = qMax<qint64>(1, script.size());
+    const QStringList tables = Tables();
+    const QString attachmentTable = AttachmentTable(RegistrationDeclaration());
+    TAttachmentImport files(FindEntry(m_unpackFolder, QStringLiteral("Attr"), QDir::Dirs));
+    files.replacingAll(attachmentTable);
+    QStringList notes;
+    TScriptRowStore store([&notes](const QString &text) { notes << text; });
+    TScriptRules rules;
+    rules.tables = tables;
+    rules.definitions = true;
+    QString error;
+    int shown = -1;
+
+    const bool stored = DMOD->InTransaction([&] {
+        for (const QString &t : tables)
+            if (!DMOD->Exec(QStringLiteral("delete from `%1`").arg(t))) {
+                error = DMOD->LastError();
+                return false;
+            }
+        const bool read = ReadSqlScript(&script, rules, [&](const TScriptInsert &insert, QString *err) {
+            if (insert.table == attachmentTable) {
+                QStringList local;
+                if (!store.mapColumns(insert, &local, err))
+                    return false;
+                for (int i = 0; i < local.size(); ++i)
+                    if (local.at(i).compare(QLatin1String("NFIleName"), Qt::CaseInsensitive) == 0)
+                        for (const QVariantList &row : insert.rows)
+                            if (!files.named(row.at(i).toString(), err))
+                                return false;
+            }
+            if (!store.add(insert, err))
+                return false;
+            const int percent = int(90 * script.pos() / size);
+            if (percent != shown)
+                progress(shown = percent);
+            return true;
+        }, &error);
+        return read && store.flush(&error) && files.stage(&error);
+    });
+    if (!stored) {
+        if (error.isEmpty())
+            error = DMOD->LastError();
+        return fail(QStringLiteral("恢复数据失败：") + error + QLatin1String(kFail));
+    }
+    for (const QString &n : std::as_const(notes))
+        line(n, LineKind::Warn);
+    line(QStringLiteral("恢复数据表...OK!（%1行）").arg(store.rowsStored()), LineKind::Ok);
+    if (!files.commit(&error))
+        return fail(error);
+    line(QStringLiteral("恢复附件文件...OK!"), LineKind::Ok);
+    progress(100);
+    return true;
+}
