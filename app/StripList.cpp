@@ -3,12 +3,15 @@
 #include <QAbstractButton>
 #include "DataModule.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QHBoxLayout *StripLayout(QWidget *strip)
@@ -154,6 +157,36 @@ QString TRowStrip::CheckRow()
     return QString();
 }
 
+void TRowStrip::resetRow()
+{
+    clearMarks();
+    for (auto *w : findChildren<QLineEdit *>())
+        if (!qobject_cast<QComboBox *>(w->parentWidget()))
+            w->clear();
+    for (auto *w : findChildren<QPlainTextEdit *>())
+        w->clear();
+    for (auto *w : findChildren<QComboBox *>()) {
+        w->setCurrentIndex(-1);
+        if (w->isEditable())
+            w->clearEditText();
+    }
+    for (auto *w : findChildren<QAbstractButton *>()) {
+        if (!w->isCheckable() || !w->isChecked())
+            continue;
+        // An exclusive choice lets go of its button only while not exclusive.
+        QButtonGroup *group = w->group();
+        const bool groupExclusive = group && group->exclusive();
+        const bool autoExclusive = w->autoExclusive();
+        if (group)
+            group->setExclusive(false);
+        w->setAutoExclusive(false);
+        w->setChecked(false);
+        w->setAutoExclusive(autoExclusive);
+        if (group)
+            group->setExclusive(groupExclusive);
+    }
+}
+
 void TRowStrip::setNumber(int n)
 {
     m_number = n;
@@ -213,26 +246,51 @@ void TRowStrip::focusFirstBox()
     }
 }
 
+TRowStrip *TStripList::takeSpare(int group)
+{
+    for (int i = 0; i < m_spare.size(); ++i)
+        if (m_spare.at(i)->group() == group)
+            return m_spare.takeAt(i);
+    return nullptr;
+}
+
 TRowStrip *TStripList::addStrip(int group)
 {
     const Group &g = m_groups.at(group);
-    TRowStrip *s = m_factory(g.panel, group);
-    s->m_group = group;
-    s->setNumberPrefix(m_numberPrefix);
-    s->fields().setTable(m_table);
-    g.layout->insertWidget(g.layout->count() - 1, s);
-    m_strips.append(s);
-    TrackEdits(s, this, [this] { emit edited(); });
-    connect(s, &TRowStrip::edited, this, &TStripList::edited);
-    connect(s, &TRowStrip::removeRequested, this, [this](TRowStrip *strip) {
-        const int group = strip->group();
-        removeStrip(strip);
-        if (m_keepOne && strips(group).isEmpty())
-            addStrip(group);
-        emit stripRemoved();
-        emit edited();
-    });
-    emit stripAdded(s);
+    TRowStrip *s = takeSpare(group);
+    if (s) {
+        // A reused strip goes to the end of its group like a new one (where it
+        // mostly stands already).
+        s->resetRow();
+        const QList<TRowStrip *> before = strips(group);
+        int at = before.isEmpty() ? 0 : g.layout->indexOf(before.last()) + 1;
+        const int now = g.layout->indexOf(s);
+        if (now != at) {
+            if (now < at)
+                --at; // the strip's own place closes up
+            g.layout->removeWidget(s);
+            g.layout->insertWidget(at, s);
+        }
+        m_strips.append(s);
+    } else {
+        s = m_factory(g.panel, group);
+        s->m_group = group;
+        s->setNumberPrefix(m_numberPrefix);
+        s->fields().setTable(m_table);
+        g.layout->insertWidget(g.layout->count() - 1, s);
+        m_strips.append(s);
+        TrackEdits(s, this, [this] { emit edited(); });
+        connect(s, &TRowStrip::edited, this, &TStripList::edited);
+        connect(s, &TRowStrip::removeRequested, this, [this](TRowStrip *strip) {
+            const int group = strip->group();
+            removeStrip(strip);
+            if (m_keepOne && strips(group).isEmpty())
+                addStrip(group);
+            emit stripRemoved();
+            emit edited();
+        });
+        emit stripAdded(s);
+    }
     s->show();
     if (m_keepNumbers)
         s->setNumber(int(strips(group).size()));
@@ -242,12 +300,22 @@ TRowStrip *TStripList::addStrip(int group)
     return s;
 }
 
+void TStripList::release(TRowStrip *strip)
+{
+    strip->hide();
+    if (m_reuse) {
+        strip->clearMarks();
+        m_spare.append(strip);
+    } else {
+        strip->deleteLater();
+    }
+}
+
 void TStripList::removeStrip(TRowStrip *strip)
 {
     if (!m_strips.removeOne(strip))
         return;
-    strip->hide();
-    strip->deleteLater();
+    release(strip);
     if (!m_keepNumbers)
         renumber();
 }
@@ -280,15 +348,30 @@ private:
 
 void TStripList::clear()
 {
-    QList<QWidget *> panels;
-    for (const Group &g : std::as_const(m_groups))
-        panels << g.panel;
-    const PanelsHidden hidden(panels);
-    for (TRowStrip *s : std::as_const(m_strips)) {
-        s->hide();
-        s->deleteLater();
+    if (!m_reuse) {
+        QList<QWidget *> panels;
+        for (const Group &g : std::as_const(m_groups))
+            panels << g.panel;
+        const PanelsHidden hidden(panels);
+        for (TRowStrip *s : std::as_const(m_strips))
+            release(s);
+        m_strips.clear();
+        return;
     }
+    // The strips stay on show for the moment: a load that follows at once takes
+    // them again in their places, and only the ones it leaves over are hidden.
+    for (TRowStrip *s : std::as_const(m_strips))
+        s->clearMarks();
+    m_spare = m_strips + m_spare;
     m_strips.clear();
+    QTimer::singleShot(0, this, &TStripList::hideSpares);
+}
+
+void TStripList::hideSpares()
+{
+    for (TRowStrip *s : std::as_const(m_spare))
+        if (!s->isHidden())
+            s->hide();
 }
 
 void TStripList::ensureOneStrip()
@@ -340,6 +423,17 @@ bool TStripList::write(const QString &iid) const
     if (!keyWhere(iid, where, keys)
         || !DMOD->Exec(QStringLiteral("delete from `%1` where %2").arg(m_table.toLower(), where), keys))
         return false;
+    QStringList columns;
+    QList<QVariantList> batch;
+    const auto flush = [&] {
+        if (batch.isEmpty())
+            return true;
+        const bool ok = DMOD->InsertRows(m_table, columns, batch);
+        if (!ok)
+            qWarning("insert into %s: %s", qPrintable(m_table), qPrintable(DMOD->LastError()));
+        batch.clear();
+        return ok;
+    };
     int number = 0;
     for (TRowStrip *s : m_strips) {
         const bool hasData = s->RowHasData();
@@ -354,10 +448,19 @@ bool TStripList::write(const QString &iid) const
             row.append({m_parentColumn, QStringLiteral("S"), m_parentValue()});
         row.append({m_numberColumn, QStringLiteral("I"), QString::number(number)});
         s->fields().fill(row);
-        if (!InsertRow(m_table, row))
+        // Rows with the same columns one after the other go in as one statement.
+        QStringList names;
+        QVariantList values;
+        for (const TFieldRec &f : std::as_const(row)) {
+            names << f.FieldName;
+            values << (f.FieldValue.isNull() ? QStringLiteral("") : f.FieldValue);
+        }
+        if (names != columns && !flush())
             return false;
+        columns = names;
+        batch << values;
     }
-    return true;
+    return flush();
 }
 
 void TStripList::load(const QString &iid)
@@ -389,6 +492,7 @@ void TStripList::load(const QString &iid)
         if (group >= 0)
             addStrip(group)->loadRow(record);
     }
+    hideSpares();
 }
 
 QWidget *TStripList::makeHeadings(QWidget *parent, int group, const QList<QPair<QString, int>> &leading) const

@@ -45,6 +45,10 @@ public:
     virtual bool RowHasData() const;
     // Fills the strip from a stored row.
     virtual void loadRow(const QSqlRecord &record) { m_fields.load(record); }
+    // Puts a strip back to how a new one of its kind starts, for a list that reuses
+    // its strips: boxes emptied, choices cleared, error looks removed. Kinds whose
+    // new strips start with something chosen override it (calling this first).
+    virtual void resetRow();
 
     void setNumber(int n);
     int number() const { return m_number; }
@@ -139,6 +143,10 @@ public:
     void setKeepOneStrip(bool keep) { m_keepOne = keep; }
     // The list's message for a failing strip; "%1" stands for its number label.
     void setCheckMessage(const QString &message) { m_checkMessage = message; }
+    // Strips that leave the list (clear, remove) are kept hidden and taken again,
+    // reset, by the next add of their group, instead of being made anew: a form
+    // that pages through sheets of many rows then mostly fills boxes that exist.
+    void setReuseStrips(bool reuse) { m_reuse = reuse; }
 
     // A further group shown in its own panel (returned, for the form to place); its
     // fixed columns are written with its rows and pick its stored rows on load.
@@ -189,6 +197,10 @@ private:
     };
     void setUp();
     void renumber();
+    // A strip out of the list: kept for reuse or freed.
+    void release(TRowStrip *strip);
+    TRowStrip *takeSpare(int group);
+    void hideSpares();
     // The where clause and its values for iid, the fixed columns and the parent key;
     // false when a column name is not a plain identifier.
     bool keyWhere(const QString &iid, QString &where, QVariantList &values) const;
@@ -204,5 +216,7 @@ private:
     QString m_numberColumn = QStringLiteral("XH");
     QString m_checkMessage;
     QList<TRowStrip *> m_strips;
+    QList<TRowStrip *> m_spare; // hidden, for reuse
+    bool m_reuse = false;
     QList<Group> m_groups;
 };

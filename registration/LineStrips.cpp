@@ -78,10 +78,18 @@ TRadioPair TLineStrip::hazardPair(const char *yesName, const char *noName)
     TRadioPair pair = MakeRadioPair(this, QLatin1String(yesName), QStringLiteral("是"), QLatin1String(noName),
                                     QStringLiteral("否"));
     pair.choose(false);
+    m_hazard = pair;
     addColumn(pair.box, QStringLiteral("是否危险化学品"), 96);
     fields().value(QStringLiteral("IS_WH"), [pair] { return pair.isFirst() ? QStringLiteral("1") : QStringLiteral("0"); },
                    [pair](const QString &v) { pair.choose(v.trimmed() == QLatin1String("1")); });
     return pair;
+}
+
+void TLineStrip::resetRow()
+{
+    TRowStrip::resetRow();
+    if (m_hazard.first)
+        m_hazard.choose(false);
 }
 
 void TLineStrip::need(QWidget *box, const QString &message)

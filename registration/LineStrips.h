@@ -25,6 +25,9 @@ public:
     static constexpr int YearWidth = 72;
     static constexpr int NumberWidth = 36;
 
+    // A reused strip starts like a new one: "否" chosen where the kind asks.
+    void resetRow() override;
+
 protected:
     // A text box of the row, bound to its column (written even when empty).
     QLineEdit *textBox(const char *name, const QString &heading, int width, const char *column);
@@ -36,6 +39,9 @@ protected:
     // The box must hold more than blanks.
     void need(QWidget *box, const QString &message);
     void closeRow();
+
+private:
+    TRadioPair m_hazard;
 };
 
 // A product of the line (tb_dj_05_cp).

@@ -156,6 +156,8 @@ Ttable_7_Form::Ttable_7_Form(QWidget *parent)
         m_lists[i]->setParentKey(QStringLiteral("scxhx"), [this] { return sheetNo(); });
         // Each new strip is labelled the count plus one; labels stay when others go.
         m_lists[i]->setKeepNumbers(true);
+        // Paging from line to line refills the strips of the line before.
+        m_lists[i]->setReuseStrips(true);
         m_addButtons[i] = MakeButton(this, QStringLiteral("btn_add_%1").arg(QLatin1String(kLists[i].name).left(2)),
                                      QStringLiteral("添加"));
         connect(m_addButtons[i], &QPushButton::clicked, this, [this, i] { addRow(List(i)); });

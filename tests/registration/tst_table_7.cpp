@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +33,7 @@ private slots:
     void saveAndLoadEveryList();
     void draftKeepsPositionsAndLeavesChoicesOpen();
     void pagingAndNumbers();
+    void rowsKeptForReuseStartBlank();
     void processChoices();
     void deleteLine();
     void failedSaveKeepsEveryOldRow();
@@ -341,6 +343,41 @@ void TestTable7::pagingAndNumbers()
     QCOMPARE(m_messages->boxes.size(), 1);
     form.LoadLine(m_iid, QStringLiteral("003"));
     QCOMPARE(form.info_Label->text(), QStringLiteral("共199条生产线 ，当前第3条生产线"));
+}
+
+void TestTable7::rowsKeptForReuseStartBlank()
+{
+    addLines({QStringLiteral("001"), QStringLiteral("002")});
+    for (int xh = 2; xh <= 3; ++xh)
+        QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_05_cp(iid, scxhx, xh, cp_name, IS_WH) values (?, '001', ?, ?, '1')"),
+                           {m_iid, xh, QStringLiteral("产品%1").arg(xh)}));
+    F form;
+    form.LoadRecord(m_iid);
+    QCOMPARE(form.rows<TSC_1_EDIT_Form>(F::Products).size(), 3);
+    // The middle row goes; a row added after it stands last, blank, with "否".
+    form.rows<TSC_1_EDIT_Form>(F::Products).at(1)->del_btn->click();
+    auto *added = static_cast<TSC_1_EDIT_Form *>(form.addRow(F::Products));
+    QVERIFY(added->ed_cpmc->text().isEmpty() && added->wh.second->isChecked());
+    QCOMPARE(added->numberLabel()->text(), QStringLiteral("3"));
+    auto *panel = form.list(F::Products);
+    QList<int> shown; // the visible rows top to bottom, by their labels
+    for (int i = 0; i < panel->layout()->count(); ++i)
+        if (auto *strip = qobject_cast<TRowStrip *>(panel->layout()->itemAt(i)->widget()); strip && !strip->isHidden())
+            shown << strip->numberLabel()->text().toInt();
+    QCOMPARE(shown, QList<int>({1, 3, 3}));
+    QCOMPARE(form.rows<TSC_1_EDIT_Form>(F::Products).last(), added);
+
+    // The next line has one product: one row on show, the others hidden.
+    form.LoadLine(m_iid, QStringLiteral("002"));
+    QCoreApplication::processEvents();
+    int visible = 0;
+    for (TSC_1_EDIT_Form *strip : form.findChildren<TSC_1_EDIT_Form *>())
+        visible += strip->isHidden() ? 0 : 1;
+    QCOMPARE(visible, 1);
+    auto *row = form.rows<TSC_1_EDIT_Form>(F::Products).first();
+    QCOMPARE(row->ed_cpmc->text(), QStringLiteral("产品002"));
+    QVERIFY(row->wh.second->isChecked());
+    QVERIFY(!form.Modified());
 }
 
 void TestTable7::processChoices()
