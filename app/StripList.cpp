@@ -253,11 +253,26 @@ void TStripList::removeStrip(TRowStrip *strip)
 
 void TStripList::clear()
 {
-    for (TRowStrip *s : std::as_const(m_strips)) {
-        s->hide();
-        s->deleteLater();
-    }
-    m_strips.clear();
+    batched([this] {
+        for (TRowStrip *s : std::as_const(m_strips)) {
+            s->hide();
+            s->deleteLater();
+        }
+        m_strips.clear();
+    });
+}
+
+void TStripList::batched(const std::function<void()> &fn)
+{
+    QList<QWidget *> hidden;
+    for (const Group &g : std::as_const(m_groups))
+        if (g.panel->isVisible()) {
+            g.panel->hide();
+            hidden << g.panel;
+        }
+    fn();
+    for (QWidget *panel : std::as_const(hidden))
+        panel->show();
 }
 
 void TStripList::ensureOneStrip()
@@ -309,6 +324,16 @@ bool TStripList::write(const QString &iid) const
     if (!keyWhere(iid, where, keys)
         || !DMOD->Exec(QStringLiteral("delete from `%1` where %2").arg(m_table.toLower(), where), keys))
         return false;
+    // Consecutive rows with the same columns go to the server as one statement.
+    QStringList columns;
+    QList<QVariantList> rows;
+    const auto flush = [&] {
+        const bool ok = rows.isEmpty() || DMOD->InsertRows(m_table, columns, rows);
+        if (!ok)
+            qWarning("insert into %s: %s", qPrintable(m_table), qPrintable(DMOD->LastError()));
+        rows.clear();
+        return ok;
+    };
     int number = 0;
     for (TRowStrip *s : m_strips) {
         const bool hasData = s->RowHasData();
@@ -323,13 +348,28 @@ bool TStripList::write(const QString &iid) const
             row.append({m_parentColumn, QStringLiteral("S"), m_parentValue()});
         row.append({m_numberColumn, QStringLiteral("I"), QString::number(number)});
         s->fields().fill(row);
-        if (!InsertRow(m_table, row))
-            return false;
+        QStringList rowColumns;
+        QVariantList values;
+        for (const TFieldRec &f : std::as_const(row)) {
+            rowColumns << f.FieldName;
+            values << (f.FieldValue.isNull() ? QStringLiteral("") : f.FieldValue);
+        }
+        if (rowColumns != columns) {
+            if (!flush())
+                return false;
+            columns = rowColumns;
+        }
+        rows << values;
     }
-    return true;
+    return flush();
 }
 
 void TStripList::load(const QString &iid)
+{
+    batched([this, &iid] { loadRows(iid); });
+}
+
+void TStripList::loadRows(const QString &iid)
 {
     clear();
     QString where;

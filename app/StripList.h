@@ -144,6 +144,10 @@ public:
     TRowStrip *addStrip(int group = 0);
     void removeStrip(TRowStrip *strip);
     void clear();
+    // Runs fn with the list's visible panels hidden: a strip shown inside a visible
+    // panel lays the whole page out there and then, so adding or removing many
+    // strips this way lays it out once, at the end.
+    void batched(const std::function<void()> &fn);
     // Every group without a strip gets a blank one.
     void ensureOneStrip();
     // In the order added, across groups.
@@ -182,6 +186,7 @@ private:
         QVBoxLayout *layout = nullptr;
     };
     void setUp();
+    void loadRows(const QString &iid);
     void renumber();
     // The where clause and its values for iid, the fixed columns and the parent key;
     // false when a column name is not a plain identifier.
