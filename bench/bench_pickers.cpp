@@ -4,6 +4,7 @@
 //   bench_pickers PORT     (pickers.sh starts the private database)
 
 #include "ChemSearch.h"
+#include "BenchTiming.h"
 #include "DataModule.h"
 #include "Pickers.h"
 #include "ShareCommon.h"
@@ -26,25 +27,6 @@
 
 static const int kRuns = 7;
 static const int kCatalogueRows = 100000;
-
-static double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-template <typename F>
-static double timeMs(F &&f)
-{
-    QList<double> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        runs << t.nsecsElapsed() / 1e6;
-    }
-    return median(runs);
-}
 
 // The statement as it reaches the server: literals in place of the bound values.
 static QString literal(QString sql, const QStringList &values)

@@ -117,6 +117,13 @@ double TZC_9_EDIT_Form::RowAmount() const
     return HoldsNumber(ed_zcl) ? ed_zcl->text().trimmed().toDouble() : 0.0;
 }
 
+void TZC_9_EDIT_Form::loadRow(const QSqlRecord &record)
+{
+    TChemicalStrip::loadRow(record);
+    if (HoldsNumber(ed_zcl))
+        ed_zcl->setText(FormatNumber3(ed_zcl->text()));
+}
+
 // ---------------------------------------------------------------- risk places
 
 TFX_9_EDIT_Form::TFX_9_EDIT_Form(QWidget *parent)

@@ -52,6 +52,8 @@ public:
     explicit TZC_9_EDIT_Form(QWidget *parent = nullptr);
     // The stored amount in tonnes; 0 when empty or not a number.
     double RowAmount() const;
+    // A stored amount is shown as the box shows a typed one: with three decimals.
+    void loadRow(const QSqlRecord &record) override;
     QLineEdit *ed_cdmc, *ed_zcl, *ed_bzfs;
 };
 

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,23 +35,17 @@ TSummaryStrip::TSummaryStrip(QWidget *parent)
     addNumberColumn(QStringLiteral("序号"), 40);
 }
 
-QLineEdit *TSummaryStrip::addShown(const QString &name, const QString &heading, int width, const QString &column)
+QLineEdit *TSummaryStrip::addShown(const QString &name, const QString &heading, int width, const QString &column,
+                                   bool quantity)
 {
     QLineEdit *box = MakeLine(this, name);
     box->setReadOnly(true);
+    if (quantity)
+        box->setAlignment(Qt::AlignRight);
     addColumn(box, heading, width);
     if (!column.isEmpty())
         fields().text(column, box);
     return box;
-}
-
-QPlainTextEdit *TSummaryStrip::addShownMemo(const QString &name, const QString &heading, int width, const QString &column)
-{
-    QPlainTextEdit *memo = MakeMemo(this, name, 40);
-    memo->setReadOnly(true);
-    addColumn(memo, heading, width);
-    fields().memo(column, memo);
-    return memo;
 }
 
 QCheckBox *TSummaryStrip::addShownFlag(QWidget *parent, const QString &name, const QString &text, const QString &column)
@@ -134,9 +127,14 @@ void TChemicalSummaryForm::finishSections()
 
 void TChemicalSummaryForm::LoadRecord(const QString &iid)
 {
+    // Sections stay hidden while their strips come: the page is laid out once.
+    for (const Section &s : std::as_const(m_sections))
+        s.list->hide();
     ClearRecord();
     setIid(iid);
     fill();
+    for (const Section &s : std::as_const(m_sections))
+        s.list->show();
     for (const Section &s : std::as_const(m_sections))
         s.count->setText(QString::number(s.list->count()));
     setModified(false);

@@ -9,7 +9,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QSqlQuery;
 class QVBoxLayout;
@@ -22,9 +21,9 @@ public:
     explicit TSummaryStrip(QWidget *parent);
 
 protected:
-    // A read-only box showing `column` of the row.
-    QLineEdit *addShown(const QString &name, const QString &heading, int width, const QString &column);
-    QPlainTextEdit *addShownMemo(const QString &name, const QString &heading, int width, const QString &column);
+    // A read-only box showing `column` of the row; quantities stand on the right.
+    QLineEdit *addShown(const QString &name, const QString &heading, int width, const QString &column,
+                        bool quantity = false);
     // A check box that shows a "1" column as ticked and cannot be changed.
     QCheckBox *addShownFlag(QWidget *parent, const QString &name, const QString &text, const QString &column);
 };

@@ -4,14 +4,14 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSqlRecord>
 
 TChemical_10_Strip::TChemical_10_Strip(QWidget *parent)
     : TSummaryStrip(parent)
 {
     setObjectName(QStringLiteral("Chemical_10_EDIT_Form"));
-    SP_Memo = addShownMemo(QStringLiteral("SP_Memo"), QStringLiteral("商品名"), 150, QStringLiteral("sp_mc"));
+    // A one-line box like the others: a page of 199 rows stays quick to build.
+    SP_Memo = addShown(QStringLiteral("SP_Memo"), QStringLiteral("商品名"), 150, QStringLiteral("sp_mc"));
     ed_whmc = addShown(QStringLiteral("ed_whmc"), QStringLiteral("危险化学品品名"), 150, QStringLiteral("whpmc"));
     auto *activity = new QWidget(this);
     auto *al = new QHBoxLayout(activity);
@@ -21,11 +21,11 @@ TChemical_10_Strip::TChemical_10_Strip(QWidget *parent)
     al->addWidget(ck_sc);
     al->addWidget(ck_sy);
     addColumn(activity, QStringLiteral("活动类型"), 110);
-    ed_cn = addShown(QStringLiteral("ed_cn"), QStringLiteral("生产能力\n数量（吨/年）"), 96, QStringLiteral("scnl"));
-    ed_syl = addShown(QStringLiteral("ed_syl"), QStringLiteral("设计使用量\n数量（吨/年）"), 96, QStringLiteral("sj_syl"));
-    en_cl_0 = addShown(QStringLiteral("en_cl_0"), QStringLiteral("上年度产量\n数量（吨/年）"), 96, QStringLiteral("cl_value_3"));
-    ed_sy_0 = addShown(QStringLiteral("ed_sy_0"), QStringLiteral("上年度用量\n数量（吨/年）"), 96, QStringLiteral("sy_value_3"));
-    ed_zcl = addShown(QStringLiteral("ed_zcl"), QStringLiteral("上年度最大\n储存量（吨）"), 96, QStringLiteral("sum_zcl"));
+    ed_cn = addShown(QStringLiteral("ed_cn"), QStringLiteral("生产能力\n数量（吨/年）"), 96, QStringLiteral("scnl"), true);
+    ed_syl = addShown(QStringLiteral("ed_syl"), QStringLiteral("设计使用量\n数量（吨/年）"), 96, QStringLiteral("sj_syl"), true);
+    en_cl_0 = addShown(QStringLiteral("en_cl_0"), QStringLiteral("上年度产量\n数量（吨/年）"), 96, QStringLiteral("cl_value_3"), true);
+    ed_sy_0 = addShown(QStringLiteral("ed_sy_0"), QStringLiteral("上年度用量\n数量（吨/年）"), 96, QStringLiteral("sy_value_3"), true);
+    ed_zcl = addShown(QStringLiteral("ed_zcl"), QStringLiteral("上年度最大\n储存量（吨）"), 96, QStringLiteral("sum_zcl"), true);
 }
 
 Ttable_10_Form::Ttable_10_Form(QWidget *parent)

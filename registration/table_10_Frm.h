@@ -6,7 +6,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 
 // One chemical of table six.
 class TChemical_10_Strip : public TSummaryStrip
@@ -14,8 +13,7 @@ class TChemical_10_Strip : public TSummaryStrip
     Q_OBJECT
 public:
     explicit TChemical_10_Strip(QWidget *parent);
-    QPlainTextEdit *SP_Memo;
-    QLineEdit *ed_whmc;
+    QLineEdit *SP_Memo, *ed_whmc;
     QCheckBox *ck_sc, *ck_sy;
     QLineEdit *ed_cn, *ed_syl, *en_cl_0, *ed_sy_0, *ed_zcl;
 };

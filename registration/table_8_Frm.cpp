@@ -12,10 +12,10 @@ TChemical_8_Strip::TChemical_8_Strip(bool rawMaterial, QWidget *parent)
     ed_whmc = addShown(QStringLiteral("ed_whmc"), QStringLiteral("危险化学品品名"), 170, QStringLiteral("whpmc"));
     ed_scnl = rawMaterial ? addShown(QStringLiteral("ed_scnl"), QStringLiteral("用途"), 230, QString())
                           : addShown(QStringLiteral("ed_scnl"), QStringLiteral("生产能力\n（吨/年）"), 230,
-                                     QStringLiteral("scnl"));
-    en_cl_0 = addShown(QStringLiteral("en_cl_0"), QStringLiteral("上年度产量\n（吨/年）"), 110, QStringLiteral("cl_value_3"));
-    ed_zcl_0 = addShown(QStringLiteral("ed_zcl_0"), QStringLiteral("上年度最大\n储存量（吨）"), 110, QStringLiteral("sum_zcl"));
-    ed_zyl_0 = addShown(QStringLiteral("ed_zyl_0"), QStringLiteral("上年度自用量\n（吨/年）"), 110, QStringLiteral("sy_value_3"));
+                                     QStringLiteral("scnl"), true);
+    en_cl_0 = addShown(QStringLiteral("en_cl_0"), QStringLiteral("上年度产量\n（吨/年）"), 110, QStringLiteral("cl_value_3"), true);
+    ed_zcl_0 = addShown(QStringLiteral("ed_zcl_0"), QStringLiteral("上年度最大\n储存量（吨）"), 110, QStringLiteral("sum_zcl"), true);
+    ed_zyl_0 = addShown(QStringLiteral("ed_zyl_0"), QStringLiteral("上年度自用量\n（吨/年）"), 110, QStringLiteral("sy_value_3"), true);
 }
 
 void TChemical_8_Strip::loadRow(const QSqlRecord &record)

@@ -557,6 +557,10 @@ void Ttable_9_Form::loadExtra(const QSqlRecord &)
     for (int i = 0; i < 3; ++i) {
         ed_cl_value[i]->setEnabled(ck_sc->isChecked());
         ed_sy_value[i]->setEnabled(ck_sy->isChecked());
+        // Stored figures look as typed ones do after leaving their box.
+        for (QLineEdit *figure : {ed_cl_value[i], ed_sy_value[i]})
+            if (HoldsNumber(figure))
+                figure->setText(FormatNumber3(figure->text()));
     }
     RecalcStorageTotal();
     setLocked(false);

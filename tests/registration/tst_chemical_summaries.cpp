@@ -110,7 +110,7 @@ void TestChemicalSummaries::tableSixByCategory()
     const auto others = six.rows(Ttable_10_Form::OtherChemicals);
     QCOMPARE(others.size(), 2);
     // Ordered by trade name, not by sheet number.
-    QCOMPARE(others.at(0)->SP_Memo->toPlainText(), QStringLiteral("a纯苯"));
+    QCOMPARE(others.at(0)->SP_Memo->text(), QStringLiteral("a纯苯"));
     QCOMPARE(others.at(1)->ed_whmc->text(), QStringLiteral("甲苯"));
     QCOMPARE(others.at(1)->ed_cn->text(), QStringLiteral("101"));
     QCOMPARE(others.at(1)->ed_syl->text(), QStringLiteral("20"));

@@ -153,7 +153,7 @@ void TestTable9::sheetsNumberingAndLocking()
     form.LoadRecord(m_iid);
     QCOMPARE(form.info_Label->text(), QStringLiteral("共3个产品 ，当前第1个产品"));
     QCOMPARE(form.ed_whpmc->text(), QStringLiteral("品1"));
-    QCOMPARE(firstStorage(form)->ed_zcl->text(), QStringLiteral("2"));
+    QCOMPARE(firstStorage(form)->ed_zcl->text(), QStringLiteral("2.000"));
     QCOMPARE(form.sum_zcl->text(), QStringLiteral("2.000"));
     form.NewSheet();
     QCOMPARE(form.sheetNo(), QStringLiteral("3"));
@@ -311,6 +311,7 @@ void TestTable9::saveAndLoadRoundTrip()
             QCOMPARE(other.ed_yt_dm[4]->text(), QStringLiteral("055"));
             QVERIFY(!other.ck_qt->isChecked() && !other.ed_yt_qt->isVisibleTo(&other));
             QVERIFY(other.ck_sc->isChecked() && other.ed_cl_value[0]->isEnabled());
+            QCOMPARE(other.ed_cl_value[1]->text(), QStringLiteral("4001.000"));
             QCOMPARE(other.storages().size(), 2);
             QCOMPARE(other.storages().at(1)->numberLabel()->text(), QStringLiteral("2"));
             QCOMPARE(other.sum_zcl->text(), QStringLiteral("3.750"));
