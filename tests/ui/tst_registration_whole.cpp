@@ -13,6 +13,7 @@
 #include "table_11_Strips.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -149,6 +150,7 @@ void TestRegistrationWhole::everyPageThroughAPackage()
     }
 
     // Two attached files: one on the application form, one on a production line.
+    QVERIFY(QDir().mkpath(AttachDirPath()));
     for (const auto &[kind, sub, name] : {std::tuple{"01", "01", "营业执照.pdf"}, std::tuple{"06", "001", "工艺流程.png"}}) {
         const QString stored = NewAttachName(QString::fromUtf8(name));
         QFile file(AttachDirPath() + QLatin1Char('/') + stored);
