@@ -34,7 +34,7 @@ ProgramFolder::ProgramFolder(int port)
         QFile::copy(res + QLatin1Char('/') + name, m_dir.path() + QStringLiteral("/res/") + name);
     // The test run's server becomes this folder's own, as if its start script had
     // started it: the program accepts only the server of its own folder.
-    if (port == DatabasePort()) {
+    if (port != 0 && port == DatabasePort()) {
         QDir(m_dir.path()).mkpath(QStringLiteral("data"));
         QFile::link(databaseState().value(0), m_dir.path() + QStringLiteral("/data/server"));
     }
