@@ -79,7 +79,6 @@ QPushButton *TRowStrip::addRemoveColumn(const QString &heading, int width)
     button->setObjectName(QStringLiteral("del_btn"));
     button->setAutoDefault(false);
     button->setProperty("secondary", true);
-    button->setStyleSheet(QStringLiteral("padding: 1px 4px;"));
     connect(button, &QPushButton::clicked, this, [this] { emit removeRequested(this); });
     addColumn(button, heading, width);
     return button;
