@@ -68,6 +68,15 @@ bool ChooseRegionItem(QComboBox *list, const QString &code)
     return false;
 }
 
+QComboBox *MakeRegionList(QWidget *parent, const QString &name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(false);
+    box->setMaxVisibleItems(20);
+    return box;
+}
+
 void FillProvinces(QComboBox *provinces, const QString &placeholder)
 {
     refill(provinces, placeholder, QStringLiteral("substr(xzqh,3,4) = '0000'"), QString());

@@ -12,6 +12,10 @@ class QComboBox;
 // Fill one list from the area table. `placeholder` (e.g. "-请选择-") becomes the
 // first item and is chosen; without one, no item is chosen. A list whose parent
 // has no region chosen is left with the placeholder alone (or empty).
+// An empty province, city or county list as the forms lay them out: chosen from,
+// never typed into, twenty items shown when open. Its width is the form's.
+QComboBox *MakeRegionList(QWidget *parent, const QString &name);
+
 void FillProvinces(QComboBox *provinces, const QString &placeholder = QString());
 void FillCities(QComboBox *provinces, QComboBox *cities, const QString &placeholder = QString());
 void FillCounties(QComboBox *cities, QComboBox *counties, const QString &placeholder = QString());

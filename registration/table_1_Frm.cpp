@@ -38,10 +38,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &tip = QStr
 
 QComboBox *regionList(QWidget *parent, const char *name)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(false);
-    c->setMaxVisibleItems(20);
+    QComboBox *c = MakeRegionList(parent, QLatin1String(name));
     c->setMinimumWidth(170);
     return c;
 }

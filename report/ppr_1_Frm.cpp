@@ -24,10 +24,7 @@ namespace {
 
 QComboBox *regionList(QWidget *parent, const char *name)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(false);
-    c->setMaxVisibleItems(20);
+    QComboBox *c = MakeRegionList(parent, QLatin1String(name));
     c->setMinimumWidth(160);
     return c;
 }

@@ -39,10 +39,7 @@ QWidget *row(QWidget *parent, const QList<QWidget *> &items)
 
 QComboBox *regionList(QWidget *parent, const QString &name)
 {
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(false);
-    box->setMaxVisibleItems(20);
+    QComboBox *box = MakeRegionList(parent, name);
     box->setFixedWidth(150);
     return box;
 }
