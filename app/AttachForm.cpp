@@ -158,14 +158,30 @@ void Tsel_attach_Form::Upload()
     m_path->clear();
 }
 
-QString Tsel_attach_Form::storedFile(QListWidgetItem *item)
+QString StoredAttachmentPath(const QString &storedName, QWidget *owner)
 {
-    const QString path = AttachDirPath() + QLatin1Char('/') + item->data(kStoredNameRole).toString();
-    if (item->data(kStoredNameRole).toString().isEmpty() || !QFileInfo(path).isFile()) {
-        Share().WarnBox(QStringLiteral("该附件未能找到！"), QStringLiteral("警告"), this);
+    const QString path = AttachDirPath() + QLatin1Char('/') + storedName;
+    if (storedName.isEmpty() || !QFileInfo(path).isFile()) {
+        Share().WarnBox(QStringLiteral("该附件未能找到！"), QStringLiteral("警告"), owner);
         return QString();
     }
     return path;
+}
+
+void OpenStoredAttachment(const QString &path, const QString &shownName, QWidget *owner)
+{
+    QString ext = QFileInfo(shownName).suffix();
+    ext.prepend(QLatin1Char('.'));
+    const QString command = OpenCommandFor(ext);
+    if (!command.isEmpty()
+        && (QDesktopServices::openUrl(QUrl::fromLocalFile(path)) || RunOpenCommand(command, path)))
+        return;
+    TTextViewer_Form::ShowFile(path, shownName, owner);
+}
+
+QString Tsel_attach_Form::storedFile(QListWidgetItem *item)
+{
+    return StoredAttachmentPath(item->data(kStoredNameRole).toString(), this);
 }
 
 void Tsel_attach_Form::SaveSelectedAs()
@@ -192,13 +208,7 @@ void Tsel_attach_Form::OpenItem(QListWidgetItem *item)
     const QString stored = storedFile(item);
     if (stored.isEmpty())
         return;
-    QString ext = QFileInfo(item->text()).suffix();
-    ext.prepend(QLatin1Char('.'));
-    const QString command = OpenCommandFor(ext);
-    if (!command.isEmpty()
-        && (QDesktopServices::openUrl(QUrl::fromLocalFile(stored)) || RunOpenCommand(command, stored)))
-        return;
-    TTextViewer_Form::ShowFile(stored, item->text(), this);
+    OpenStoredAttachment(stored, item->text(), this);
 }
 
 void Tsel_attach_Form::DeleteSelected()

@@ -10,6 +10,13 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
+// The path of an attachment's stored copy when it lies in the attachment folder;
+// otherwise "该附件未能找到！" (警告) and empty.
+QString StoredAttachmentPath(const QString &storedName, QWidget *owner);
+// Opens a stored copy with the desktop's application for the type of `shownName`
+// (the name the user gave the file) or, without one, in the program's text viewer.
+void OpenStoredAttachment(const QString &path, const QString &shownName, QWidget *owner);
+
 class Tsel_attach_Form : public QDialog
 {
     Q_OBJECT

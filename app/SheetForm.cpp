@@ -145,8 +145,10 @@ bool TSheetForm::DeleteSheet()
     }
     QStringList files;
     const bool attachments = !m_attachTable.isEmpty() && IsSqlIdentifier(m_attachTable);
-    const QString attachWhere = QStringLiteral("iid = ? and fieldType = ? and SCX_ID = ?");
-    const QVariantList attachKey = {iid(), m_attachKind, m_sheetNo};
+    const QString attachWhere = m_attachKind.isEmpty() ? QStringLiteral("iid = ? and SCX_ID = ?")
+                                                       : QStringLiteral("iid = ? and fieldType = ? and SCX_ID = ?");
+    const QVariantList attachKey = m_attachKind.isEmpty() ? QVariantList{iid(), m_sheetNo}
+                                                          : QVariantList{iid(), m_attachKind, m_sheetNo};
     if (attachments) {
         QSqlQuery q = DMOD->Select(QStringLiteral("select NFIleName from `%1` where %2").arg(m_attachTable.toLower(), attachWhere),
                                    attachKey);
@@ -178,11 +180,16 @@ bool TSheetForm::DeleteSheet()
     return true;
 }
 
-bool TSheetForm::SaveRecord(bool draft)
+bool TSheetForm::ensureSheetNo()
 {
     if (m_sheetNo.isEmpty())
         m_sheetNo = NextFreeNumber();
-    if (m_sheetNo.isEmpty())
+    return !m_sheetNo.isEmpty();
+}
+
+bool TSheetForm::SaveRecord(bool draft)
+{
+    if (!ensureSheetNo())
         return false; // every number is taken: there is no sheet to save
     const QString saved = m_sheetNo;
     const bool wasListed = m_sheets.contains(saved);

@@ -39,6 +39,11 @@ public:
     bool DeleteSheet();
     bool SaveRecord(bool draft) override;
 
+    // Gives the sheet on show the smallest free number when it has none yet (what a
+    // save does first; also before anything is stored under the number). False
+    // when every number is taken.
+    bool ensureSheetNo();
+
     // The smallest number from 1 to the highest allowed that no sheet uses, as the
     // form writes it; empty when all are taken.
     QString NextFreeNumber() const;
@@ -57,7 +62,8 @@ protected:
     // What a delete that failed (and so kept every row) tells the user (caption
     // "提示", warning icon); without it the failure is only returned.
     void setDeleteFailedMessage(const QString &message) { m_deleteFailedMessage = message; }
-    // Attachments of the sheet (keyed by kind and the sheet's number) deleted with it.
+    // Attachments of the sheet (keyed by kind and the sheet's number) deleted with it;
+    // an empty kind takes the sheet's attachments of every kind.
     void setSheetAttachments(const QString &table, const QString &kind)
     { m_attachTable = table; m_attachKind = kind; }
     // After a delete the last sheet of the list is shown, or the first.

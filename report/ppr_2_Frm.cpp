@@ -5,6 +5,7 @@
 #include "IndustryCode.h"
 #include "Pickers.h"
 #include "RegionLists.h"
+#include "ReportPieces.h"
 #include "ReportStatus.h"
 #include "ShareCommon.h"
 #include "ppr_HXP_1_EDIT.h"
@@ -174,28 +175,15 @@ QWidget *Tppr_2_Form::buildChemicals()
 
 QWidget *Tppr_2_Form::buildFooter()
 {
-    auto *bar = new QWidget(this);
-    auto *l = new QHBoxLayout(bar);
-    l->setContentsMargins(4, 6, 0, 6);
-    ed_tbr = MakeLine(bar, QStringLiteral("ed_tbr"));
-    ed_tbr->setFixedWidth(160);
-    TB_date = new TDateBox(bar);
-    TB_date->setObjectName(QStringLiteral("TB_date"));
-    TB_date->setFixedWidth(130);
-    l->addWidget(new QLabel(QStringLiteral("填表人："), bar));
-    l->addWidget(ed_tbr);
-    l->addSpacing(24);
-    l->addWidget(new QLabel(QStringLiteral("填表日期："), bar));
-    l->addWidget(TB_date);
-    l->addStretch();
-    cxButton2 = MakeButton(bar, QStringLiteral("cxButton2"), QStringLiteral("保存草稿"));
-    cxButton3 = MakeButton(bar, QStringLiteral("cxButton3"), QStringLiteral("保存"));
-    cxButton4 = MakeButton(bar, QStringLiteral("cxButton4"), QStringLiteral("打印"));
-    for (QPushButton *b : {cxButton2, cxButton3, cxButton4}) {
-        b->setMinimumWidth(96);
-        l->addWidget(b);
-    }
-    return bar;
+    const TReportFooter f = MakeReportFooter(this, {{QStringLiteral("cxButton2"), QStringLiteral("保存草稿")},
+                                                    {QStringLiteral("cxButton3"), QStringLiteral("保存")},
+                                                    {QStringLiteral("cxButton4"), QStringLiteral("打印")}});
+    ed_tbr = f.tbr;
+    TB_date = f.date;
+    cxButton2 = f.buttons.at(0);
+    cxButton3 = f.buttons.at(1);
+    cxButton4 = f.buttons.at(2);
+    return f.bar;
 }
 
 // ---------------------------------------------------------------- columns

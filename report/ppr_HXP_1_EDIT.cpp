@@ -1,4 +1,5 @@
 #include "ppr_HXP_1_EDIT.h"
+#include "ReportPieces.h"
 #include "DataModule.h"
 #include "FormPieces.h"
 #include "ShareCommon.h"
@@ -86,20 +87,8 @@ Tppr_hxp_1_EDIT_Form::Tppr_hxp_1_EDIT_Form(QWidget *parent)
     for (const auto &[column, box] : amounts) {
         f.value(column, [box = box] { return SqlText(box->text()); },
                 [box = box](const QString &v) { box->setText(FormatNumber3(v)); });
-        AllowOnly(box, QStringLiteral("0-9."));
+        MakeAmountBox(box);
         box->setReadOnly(true);
-        box->setAlignment(Qt::AlignRight);
-        OnLeave(box, [this, box = box] {
-            const QString tidy = FormatNumber3(box->text());
-            if (tidy == QLatin1String("err")) {
-                Share().ShowMessageBox(QStringLiteral("输入的数据格式不正确！"), QStringLiteral("提示"),
-                                       QMessageBox::Information, QMessageBox::Ok, this);
-                return false;
-            }
-            if (tidy != box->text())
-                box->setText(tidy);
-            return true;
-        });
     }
     connect(ck_sc, &QCheckBox::toggled, this, [this] { applyTick(ck_sc, ed_cn, en_cl_0); });
     connect(ck_sy, &QCheckBox::toggled, this, [this] { applyTick(ck_sy, ed_syl, ed_sy_0); });

@@ -17,6 +17,8 @@
 #include "table_10_Frm.h"
 #include "ppr_1_Frm.h"
 #include "ppr_2_Frm.h"
+#include "ppr_3_Frm.h"
+#include "ppr_4_Frm.h"
 
 #include "BackupDialog.h"
 #include "ExportRegistrationDialog.h"
@@ -38,6 +40,8 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_10"), MakeEntryForm<Ttable_10_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox1"), MakeEntryForm<Tppr_1_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox2"), MakeEntryForm<Tppr_2_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox3"), MakeEntryForm<Tppr_3_Form>);
+    RegisterEntryForm(QStringLiteral("ScrollBox4"), MakeEntryForm<Tppr_4_Form>);
 }
 
 void RegisterProgramCommands()
