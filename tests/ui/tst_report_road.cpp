@@ -1,7 +1,9 @@
 // The whole road of one release-and-transfer report through the main window,
 // with the real cover and table one: start page, list, new, cover checks and
 // save, table one with three chemicals as a draft and for good, back to the list
-// and its region tree, reopen, print both pages, delete.
+// and its region tree, reopen, print both pages, delete. Then a stored report
+// through tables two and three: substances released, transferred and of no
+// type, explanation files, a deleted sheet, the summary and every page printed.
 #include "DataModule.h"
 #include "DateBox.h"
 #include "MainForm.h"
@@ -13,11 +15,21 @@
 #include "ppr_1_Frm.h"
 #include "ppr_2_Frm.h"
 #include "ppr_HXP_1_EDIT.h"
+#include "Attachments.h"
+#include "ExplanationFiles.h"
+#include "ReportPieces.h"
+#include "ppr_3_Frm.h"
+#include "ppr_4_Frm.h"
+#include "ppr_HXP_2_EDIT.h"
+#include "ppr_HXP_3_EDIT.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QRadioButton>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,6 +48,7 @@ class TestReportRoad : public DatabaseTest
     Q_OBJECT
 private slots:
     void road();
+    void tablesTwoAndThree();
 
 private:
     void setUpCase() override { RegisterProgramForms(); }
@@ -215,6 +228,142 @@ void TestReportRoad::road()
     for (const char *t : {"tb_ppr_00", "tb_ppr_01", "tb_ppr_01_sub"})
         QCOMPARE(RowCount(QLatin1String(t), iid), 0);
     m_messages->answers = {QMessageBox::Yes};
+}
+
+void TestReportRoad::tablesTwoAndThree()
+{
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('320100', '南京市', '2014')")));
+    const QString iid = QStringLiteral("r%1").arg(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_ppr_00(iid, tb_year, qymc, zzjgdm, reg_code, dbr, lxr, xzqh, sheng, "
+                                      "shi, xian, tbDate, ppr_status) values (?, '2014', '南京镕铧化工有限公司', "
+                                      "'12345678X00', '320102-0007', '王大明', '李小红', '320102', '江苏省', '南京市', "
+                                      "'玄武区', '2014-05-06', '1100')"),
+                       {iid}));
+    TMain_Form window;
+    auto trigger = [&window](const char *name) {
+        auto *a = window.findChild<QAction *>(QLatin1String(name));
+        QVERIFY2(a, name);
+        a->trigger();
+    };
+    window.findChild<QPushButton *>(QStringLiteral("PPR_btn"))->click();
+    QCOMPARE(window.reportModel()->rowCount(), 1);
+    trigger("ppr_tools_view_Act");
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("ppr_pageTab"));
+    QCOMPARE(visibleTabs(pages).size(), 4);
+
+    // Table two of a report without sheets: an empty sheet without a number.
+    pages->setCurrentIndex(2);
+    auto *two = window.findChild<Tppr_3_Form *>(QStringLiteral("ppr_3_Form"));
+    QVERIFY(two && two->iid() == iid);
+    QCOMPARE(two->info_Label->text(), QStringLiteral("共  0  种 ，当前第  0  种"));
+    QTemporaryDir dir;
+    const auto file = [&dir](const QString &name) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("calculation");
+        return f.fileName();
+    };
+    const auto release = [](QCheckBox *gate, QLineEdit *box, const QString &amount) {
+        gate->setChecked(true);
+        box->setText(amount);
+    };
+
+    // 苯, released to every route, with a file on the air route: the file numbers the sheet.
+    two->ED_HXPMC->setText(QStringLiteral("苯"));
+    two->ck_whp->setChecked(true);
+    two->dq_attr->AddFile(file(QStringLiteral("大气计算.pdf")));
+    QCOMPARE(m_messages->last(), QStringLiteral("添加附件成功！"));
+    QCOMPARE(two->sheetNo(), QStringLiteral("001"));
+    release(two->ck_yzz_pf, two->ed_qt_y_sfl, QStringLiteral("1.500"));
+    release(two->ck_wzz_pf, two->ed_qt_w_sfl, QStringLiteral("2.250"));
+    two->ck_qt_s->box(0)->setChecked(true);
+    two->ed_st_sfl->setText(QStringLiteral("1.000"));
+    release(two->ck_t_zxtm, two->ed_t_zxtm_sfl, QStringLiteral("0.500"));
+    release(two->ck_t_qt, two->ed_t_qt_sfl, QStringLiteral("0.250"));
+    two->ed_tbr->setText(QStringLiteral("赵"));
+    two->TB_date->setDate(QDate(2014, 6, 1));
+    trigger("PPR_SAVE_act");
+    QCOMPARE(m_messages->last(), QStringLiteral("保存信息成功！"));
+    QCOMPARE(Stored(QStringLiteral("select ppr_status from tb_ppr_00 where iid = ?"), {iid}), QStringLiteral("1110"));
+    QCOMPARE(two->sum_sfl->text(), QStringLiteral("5.500"));
+
+    // 甲苯, transferred only, with a file on the solid-waste route.
+    two->New_Button1->click();
+    QCOMPARE(two->sheetNo(), QStringLiteral("002"));
+    two->ED_HXPMC->setText(QStringLiteral("甲苯"));
+    two->ck_whp->setChecked(true);
+    two->wsclc_ed_zyl->setText(QStringLiteral("2.000"));
+    two->wasteRows().first()->memo_GTFW->setPlainText(QStringLiteral("精馏残渣"));
+    two->wasteRows().first()->ed_zyl->setText(QStringLiteral("10.000"));
+    two->add_GW_Btn->click();
+    two->wasteRows().last()->memo_GTFW->setPlainText(QStringLiteral("废活性炭"));
+    two->wasteRows().last()->ed_zyl->setText(QStringLiteral("5.000"));
+    two->zcdw_attr->AddFile(file(QStringLiteral("固废台账.xlsx")));
+    trigger("PPR_SAVE_act");
+    QCOMPARE(m_messages->last(), QStringLiteral("保存信息成功！"));
+
+    // A substance of no type goes in as a draft only; a pollutant; and one typed in error.
+    two->New_Button1->click();
+    two->ED_HXPMC->setText(QStringLiteral("未分类物质"));
+    two->ed_st_sfl->setText(QStringLiteral("7.000"));
+    trigger("PPR_SAVE_act");
+    QCOMPARE(m_messages->last(), QStringLiteral("重点环境管理危险化学品品名或其特征化学污染物分类不能为空！"));
+    two->cxButton2->click();
+    QCOMPARE(m_messages->last(), QStringLiteral("保存草稿成功！"));
+    two->New_Button1->click();
+    two->ED_HXPMC->setText(QStringLiteral("二噁英"));
+    two->ck_tzwrw->setChecked(true);
+    release(two->ck_yzz_pf, two->ed_qt_y_sfl, QStringLiteral("0.001"));
+    trigger("PPR_SAVE_act");
+    two->New_Button1->click();
+    QCOMPARE(two->sheetNo(), QStringLiteral("005"));
+    two->ED_HXPMC->setText(QStringLiteral("误录"));
+    two->ck_whp->setChecked(true);
+    two->st_attr->AddFile(file(QStringLiteral("误录.txt")));
+    trigger("PPR_SAVE_act");
+    QCOMPARE(two->info_Label->text(), QStringLiteral("共  5  种 ，当前第  1  种"));
+    for (int n = 0; n < 4; ++n)
+        two->cxButton11->click();
+    QCOMPARE(two->ED_HXPMC->text(), QStringLiteral("误录"));
+    QCOMPARE(two->st_attr->files().size(), 1);
+    m_messages->answers = {QMessageBox::Ok};
+    two->cxButton5->click();
+    QCOMPARE(two->info_Label->text(), QStringLiteral("共  4  种 ，当前第  1  种"));
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_ppr_02 where iid = ?"), {iid}), 4);
+    QCOMPARE(Stored(QStringLiteral("select group_concat(concat(SCX_ID, fieldType) order by SCX_ID separator ' ') "
+                                   "from tb_ppr_attachment where iid = ?"),
+                    {iid}),
+             QStringLiteral("001SFQ 002ZYG"));
+    QCOMPARE(QDir(AttachDirPath()).entryList(QDir::Files).size(), 2);
+
+    // Table three: the chemicals and the pollutant, the substance of no type in neither.
+    pages->setCurrentIndex(3);
+    auto *three = window.findChild<Tppr_4_Form *>(QStringLiteral("ppr_4_Form"));
+    QVERIFY(three);
+    QCOMPARE(three->ED_WF_COUNT->text(), QStringLiteral("2"));
+    QCOMPARE(three->rows(Tppr_4_Form::Chemicals).at(1)->ed_cpmc->text(), QStringLiteral("甲苯"));
+    QStringList totals;
+    for (QLineEdit *box : three->totals(Tppr_4_Form::Chemicals))
+        totals << box->text();
+    QCOMPARE(totals, (QStringList{"3.75", "1", "0.75", "5.5", "2", "15", "17"}));
+    QCOMPARE(three->ED_TZ_COUNT->text(), QStringLiteral("1"));
+    QCOMPARE(three->ed_TZ_SUM->text(), QStringLiteral("0.001"));
+    QCOMPARE(three->ed_tbr->text(), QStringLiteral("赵"));
+    QVERIFY(!window.findChild<QAction *>(QStringLiteral("PPR_SAVE_act"))->isEnabled());
+
+    // Every page prints: the preview, and the same page as a PDF.
+    const QList<QPair<int, QString>> prints = {{0, QStringLiteral("prtr00")}, {1, QStringLiteral("prtr01")},
+                                               {2, QStringLiteral("prtr02")}, {3, QStringLiteral("prtr03")}};
+    for (const auto &[page, stem] : prints) {
+        pages->setCurrentIndex(page);
+        auto *form = qobject_cast<TEntryForm *>(
+            window.findChild<QWidget *>(QStringList{"ppr_1_Form", "ppr_2_Form", "ppr_3_Form", "ppr_4_Form"}.at(page)));
+        QVERIFY(form);
+        QVERIFY2(PreviewShown([&] { trigger("PPR_print_Act"); }), qPrintable(stem));
+        const QString pdf = dir.filePath(stem + QStringLiteral(".pdf"));
+        QVERIFY(TReportPrinter::SavePdf(TReportPrinter::TemplatePath(stem), form->printData(), pdf));
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
 }
 
 QTEST_MAIN(TestReportRoad)
