@@ -176,7 +176,7 @@ QWidget *Tppr_3_Form::buildSubstance()
 
 QWidget *Tppr_3_Form::buildReleases()
 {
-    auto *box = new QGroupBox(QStringLiteral("（一）释放情况"), this);
+    QGroupBox *box = MakeSection(this, QStringLiteral("（一）释放情况"));
     box->setObjectName(QStringLiteral("release_box"));
     QGridLayout *g = tableGrid(box);
     g->addWidget(cell(box, QStringLiteral("释放途径"), true), 0, 0, 1, 2);
@@ -258,7 +258,7 @@ QWidget *Tppr_3_Form::buildReleases()
 
 QWidget *Tppr_3_Form::buildTransfers()
 {
-    auto *box = new QGroupBox(QStringLiteral("（二）转移情况"), this);
+    QGroupBox *box = MakeSection(this, QStringLiteral("（二）转移情况"));
     box->setObjectName(QStringLiteral("transfer_box"));
     auto *v = new QVBoxLayout(box);
     auto *top = new QWidget(box);

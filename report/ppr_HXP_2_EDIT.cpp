@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 namespace {
-enum Width { NumberWidth = 36, NameWidth = 150, FormWidth = 76, AmountWidth = 100, MethodWidth = 200,
+enum Width { NumberWidth = 36, NameWidth = 120, FormWidth = 72, AmountWidth = 90, MethodWidth = 176,
              UnitWidth = 0, ActionWidth = 52 };
-constexpr int kStripHeight = 62;
+constexpr int kStripHeight = 104; // the four lines of the disposal units
 } // namespace
 
 Tppr_hxp_2_EDIT_Form::Tppr_hxp_2_EDIT_Form(QWidget *parent)
@@ -51,7 +51,7 @@ Tppr_hxp_2_EDIT_Form::Tppr_hxp_2_EDIT_Form(QWidget *parent)
     methods = new TMethodBoxes(QStringLiteral("ck_"), this);
     addColumn(methods, QStringLiteral("核算方法代码"), MethodWidth);
 
-    // Two disposal units, each with its licence, one above the other.
+    // Two disposal units side by side with their licences, each box under its caption.
     auto *units = new QWidget(this);
     auto *ul = new QGridLayout(units);
     ul->setContentsMargins(0, 0, 0, 0);
@@ -61,17 +61,17 @@ Tppr_hxp_2_EDIT_Form::Tppr_hxp_2_EDIT_Form(QWidget *parent)
     ed_xkz1 = MakeLine(units, QStringLiteral("ed_xkz1"));
     ed_czdw2 = MakeLine(units, QStringLiteral("ed_czdw2"));
     ed_xkz2 = MakeLine(units, QStringLiteral("ed_xkz2"));
-    const auto caption = [units](const QString &text) { return new QLabel(text, units); };
-    ul->addWidget(caption(QStringLiteral("处置单位名称①")), 0, 0);
-    ul->addWidget(ed_czdw1, 0, 1);
-    ul->addWidget(caption(QStringLiteral("危险废物经营许可证编号")), 0, 2);
-    ul->addWidget(ed_xkz1, 0, 3);
-    ul->addWidget(caption(QStringLiteral("处置单位名称②")), 1, 0);
-    ul->addWidget(ed_czdw2, 1, 1);
-    ul->addWidget(caption(QStringLiteral("危险废物经营许可证编号")), 1, 2);
-    ul->addWidget(ed_xkz2, 1, 3);
-    ul->setColumnStretch(1, 3);
-    ul->setColumnStretch(3, 2);
+    const QList<QPair<QString, QLineEdit *>> lines = {{QStringLiteral("处置单位名称①"), ed_czdw1},
+                                                      {QStringLiteral("危险废物经营许可证编号"), ed_xkz1},
+                                                      {QStringLiteral("处置单位名称②"), ed_czdw2},
+                                                      {QStringLiteral("危险废物经营许可证编号"), ed_xkz2}};
+    for (int i = 0; i < lines.size(); ++i) {
+        const int r = (i / 2) * 2, c = i % 2;
+        ul->addWidget(new QLabel(lines.at(i).first, units), r, c);
+        ul->addWidget(lines.at(i).second, r + 1, c);
+    }
+    ul->setColumnStretch(0, 1);
+    ul->setColumnStretch(1, 1);
     addColumn(units, QStringLiteral("接收单位信息"), UnitWidth);
     del_btn = addRemoveColumn(QStringLiteral("操作"), ActionWidth);
 
