@@ -6,6 +6,7 @@
 #include "Attachments.h"
 #include "DateBox.h"
 #include "ExplanationFiles.h"
+#include "Pickers.h"
 #include "FormPieces.h"
 #include "ppr_3_Frm.h"
 #include "ppr_HXP_2_EDIT.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace TestSupport;
 using namespace RegTest;
@@ -83,6 +85,7 @@ private slots:
     void deleteThatFailsKeepsTheSheet();
     void failedSaveKeepsOldRows();
     void wasteRowsAddAndRemove();
+    void receivingWater();
     void explanationFiles();
     void fileOnASheetWithoutNumber();
     void failedFileRowLeavesNoCopy();
@@ -459,6 +462,38 @@ void TestPprTableTwo::wasteRowsAddAndRemove()
     form.wasteRows().last()->ed_zyl->setText(QStringLiteral("1"));
     QCOMPARE(form.gf_sum_zyl->text(), QStringLiteral("6.000"));
     QVERIFY(form.Modified());
+}
+
+void TestPprTableTwo::receivingWater()
+{
+    Tppr_3_Form form;
+    form.LoadRecord(m_iid);
+    form.NewSubstance();
+    // A key in the empty code box opens the picker; its choice fills code and name.
+    QTimer::singleShot(0, &form, [&form] {
+        Tsel_snst_Form *picker = form.waterPicker();
+        QVERIFY(picker && picker->isVisible());
+        QVERIFY(picker->LocateCode(QStringLiteral("01010000")));
+        picker->done(TTreePicker::AcceptResult);
+    });
+    QTest::keyClick(form.ED_snst_code, Qt::Key_1);
+    QCOMPARE(form.ED_snst_code->text(), QStringLiteral("01010000"));
+    QCOMPARE(form.ed_snst->text(), QStringLiteral("长江干流"));
+    QVERIFY(form.Modified());
+    // Filled, it takes no typing; Backspace takes the water away.
+    QTest::keyClick(form.ED_snst_code, Qt::Key_5);
+    QCOMPARE(form.ED_snst_code->text(), QStringLiteral("01010000"));
+    QTest::keyClick(form.ED_snst_code, Qt::Key_Backspace);
+    QCOMPARE(form.ED_snst_code->text(), QString());
+    QCOMPARE(form.ed_snst->text(), QString());
+    // "…" opens it on the stored code; cancelled, nothing changes.
+    form.ED_snst_code->setText(QStringLiteral("01020000"));
+    QTimer::singleShot(0, &form, [&form] {
+        QCOMPARE(form.waterPicker()->GetSelCode(), QStringLiteral("01020000"));
+        form.waterPicker()->reject();
+    });
+    form.snst_btn->click();
+    QCOMPARE(form.ED_snst_code->text(), QStringLiteral("01020000"));
 }
 
 // ---------------------------------------------------------------- explanation files
