@@ -22,6 +22,10 @@
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
 #include "ReportPackageDialogs.h"
+#include "SummaryPage.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 void RegisterProgramForms()
 {
@@ -40,6 +44,26 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox2"), MakeEntryForm<Tppr_2_Form>);
 }
 
+// The summary page lives in the window's page "汇总表", made on first use and kept;
+// its "返回企业列表" goes back to the refreshed report list.
+static void OpenSummaryPage(TMain_Form *m)
+{
+    QWidget *host = m->topPage()->widget(TMain_Form::ReportSummary);
+    auto *page = host->findChild<TSummaryPage *>();
+    if (!page) {
+        page = new TSummaryPage(host);
+        auto *layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        QObject::connect(page, &TSummaryPage::backRequested, m, [m] {
+            m->showPage(TMain_Form::ReportList);
+            m->RefreshReportList();
+        });
+    }
+    m->showPage(TMain_Form::ReportSummary);
+    page->Open();
+}
+
 void RegisterProgramCommands()
 {
     // Registration data packages; an import may add or replace a listed registration.
@@ -49,5 +73,7 @@ void RegisterProgramCommands()
     RegisterCommand(QStringLiteral("ppr_tools_export_Act"), [](TMain_Form *m) { TExportDate_Form(m).exec(); });
     RegisterCommand(QStringLiteral("ppr_tools_import_Act"), [](TMain_Form *m) { TimportData_Form(m).exec(); m->RefreshReportList(); });
     // Backup and restore; a restore replaces every registration.
+    // Regional summaries, tables four to seven.
+    RegisterCommand(QStringLiteral("ppr_tools_sum_Act"), OpenSummaryPage);
     RegisterCommand(QStringLiteral("sSpeedButton15"), [](TMain_Form *m) { Tbackup_Form(m).exec(); m->RefreshRegistrationList(); });
 }
