@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -125,11 +126,16 @@ int main(int argc, char *argv[])
     }
     dmod.WorkYear = QStringLiteral("2014");
 
-    QElapsedTimer made;
-    made.start();
-    if (!generate())
-        return 1;
-    std::printf("%d reports generated in %.1f s\n\n", kReports, made.elapsed() / 1000.0);
+    // A database that already holds the reports (a second run against a kept
+    // server) is used as it is.
+    QSqlQuery count = dmod.Select(QStringLiteral("select count(*) from tb_ppr_00"));
+    if (!count.next() || count.value(0).toInt() < kReports) {
+        QElapsedTimer made;
+        made.start();
+        if (!generate())
+            return 1;
+        std::printf("%d reports generated in %.1f s\n\n", kReports, made.elapsed() / 1000.0);
+    }
 
     std::printf("median of runs (national 3, others 5), milliseconds\n\n");
     std::printf("%-7s %-8s %8s %10s %10s %8s %8s\n", "table", "region", "rows", "program", "client", "ratio",

@@ -90,53 +90,59 @@ TSummaryRegion SummaryRegion(const QString &code)
 // The covers are joined for the year and the region; table seven also joins
 // table one for the industry class. The joins to the cover are inner joins: a
 // row whose cover is missing or of another year or region is not counted.
+// Each of the two parts is totalled by itself before the parts are added up:
+// over a whole country that spares the server a temporary table of every
+// chemical row, and a part without any value still gives NULL (shown empty).
 TSummaryStatement SummaryStatement(int table, const QString &year, const TSummaryRegion &region)
 {
     TSummaryStatement s;
     QVariantList v;
-    const QString sums = QStringLiteral("sum(T.PRE_CL) as Azcl, sum(T.PRE_SYL) as Asyl, sum(T.sfl)/1000 as Asfl, "
-                                        "sum(T.zyl)/1000 as Azyl");
-    auto chemicals = [&](const QString &columns, const QString &extraJoin) {
+    const QString sums = QStringLiteral("sum(T.a) as Azcl, sum(T.b) as Asyl, sum(T.c)/1000 as Asfl, sum(T.d)/1000 as Azyl");
+    auto chemicals = [&](const QString &columns, const QString &groups, const QString &extraJoin) {
         v << year;
         const QString where = regionCondition(QStringLiteral("B"), region, v);
-        return QStringLiteral("select %1, A.PRE_CL, A.PRE_SYL, 0 as sfl, 0 as zyl from tb_ppr_01_sub A "
-                              "join tb_ppr_00 B on A.iid = B.iid %2where B.tb_year = ?%3")
-            .arg(columns, extraJoin, where);
+        return QStringLiteral("select %1, sum(A.PRE_CL) as a, sum(A.PRE_SYL) as b, 0 as c, 0 as d from tb_ppr_01_sub A "
+                              "join tb_ppr_00 B on A.iid = B.iid %2where B.tb_year = ?%3 group by %4")
+            .arg(columns, extraJoin, where, groups);
     };
-    auto sheets = [&](const QString &columns, const QString &amounts, const QString &type, const QString &extraJoin) {
+    auto sheets = [&](const QString &columns, const QString &groups, const QString &type, const QString &extraJoin) {
         v << year << type;
         const QString where = regionCondition(QStringLiteral("C"), region, v);
-        return QStringLiteral("select %1, %2 from tb_ppr_02 A join tb_ppr_00 C on A.iid = C.iid %3"
-                              "where C.tb_year = ? and A.CP_TYPE = ?%4")
-            .arg(columns, amounts, extraJoin, where);
+        return QStringLiteral("select %1, 0, 0, sum(A.ALL_SFL), sum(A.ZY_ALL_sum) from tb_ppr_02 A "
+                              "join tb_ppr_00 C on A.iid = C.iid %2where C.tb_year = ? and A.CP_TYPE = ?%3 group by %4")
+            .arg(columns, extraJoin, where, groups);
     };
     const QString keyType = QStringLiteral("1"), pollutantType = QStringLiteral("2");
+    const QString name = QStringLiteral("A.CP_Name");
     switch (table) {
     case 4: {
-        const QString a = chemicals(QStringLiteral("A.CP_Name"), QString());
-        const QString b = sheets(QStringLiteral("A.CP_Name"), QStringLiteral("0, 0, A.ALL_SFL, A.ZY_ALL_sum"), keyType, QString());
+        // The parts in turn: each adds its values to the list in the order of its place holders.
+        const QString a = chemicals(name, name, QString());
+        const QString b = sheets(name, name, keyType, QString());
         s.sql = QStringLiteral("select T.CP_Name, %1 from (%2 union all %3) T group by T.CP_Name order by T.CP_Name")
                     .arg(sums, a, b);
         break;
     }
     case 5: {
-        const QString b = sheets(QStringLiteral("A.CP_Name"), QStringLiteral("A.ALL_SFL as sfl, A.ZY_ALL_sum as zyl"),
-                                 pollutantType, QString());
-        s.sql = QStringLiteral("select T.CP_Name, sum(T.sfl)/1000 as Asfl, sum(T.zyl)/1000 as Azyl from (%1) T "
-                               "group by T.CP_Name order by T.CP_Name")
-                    .arg(b);
+        v << year << pollutantType;
+        const QString where = regionCondition(QStringLiteral("C"), region, v);
+        s.sql = QStringLiteral("select A.CP_Name, sum(A.ALL_SFL)/1000 as Asfl, sum(A.ZY_ALL_sum)/1000 as Azyl "
+                               "from tb_ppr_02 A join tb_ppr_00 C on A.iid = C.iid "
+                               "where C.tb_year = ? and A.CP_TYPE = ?%1 group by A.CP_Name order by A.CP_Name")
+                    .arg(where);
         break;
     }
     case 6: {
-        const QString a = chemicals(QStringLiteral("B.qymc"), QString());
-        const QString b = sheets(QStringLiteral("C.qymc"), QStringLiteral("0, 0, A.ALL_SFL, A.ZY_ALL_sum"), keyType, QString());
+        const QString a = chemicals(QStringLiteral("B.qymc"), QStringLiteral("B.qymc"), QString());
+        const QString b = sheets(QStringLiteral("C.qymc"), QStringLiteral("C.qymc"), keyType, QString());
         s.sql = QStringLiteral("select T.qymc, %1 from (%2 union all %3) T group by T.qymc order by T.qymc").arg(sums, a, b);
         break;
     }
     case 7: {
-        const QString a = chemicals(QStringLiteral("C.hyfl_dm, C.hyfl_mc"), QStringLiteral("left join tb_ppr_01 C on A.iid = C.iid "));
-        const QString b = sheets(QStringLiteral("B.hyfl_dm, B.hyfl_mc"), QStringLiteral("0, 0, A.ALL_SFL, A.ZY_ALL_sum"),
-                                 keyType, QStringLiteral("left join tb_ppr_01 B on A.iid = B.iid "));
+        const QString a = chemicals(QStringLiteral("C.hyfl_dm, C.hyfl_mc"), QStringLiteral("C.hyfl_dm, C.hyfl_mc"),
+                                    QStringLiteral("left join tb_ppr_01 C on A.iid = C.iid "));
+        const QString b = sheets(QStringLiteral("B.hyfl_dm, B.hyfl_mc"), QStringLiteral("B.hyfl_dm, B.hyfl_mc"), keyType,
+                                 QStringLiteral("left join tb_ppr_01 B on A.iid = B.iid "));
         s.sql = QStringLiteral("select T.hyfl_dm, T.hyfl_mc, %1 from (%2 union all %3) T "
                                "group by T.hyfl_dm, T.hyfl_mc order by T.hyfl_dm, T.hyfl_mc")
                     .arg(sums, a, b);
@@ -245,8 +251,8 @@ TSummaryResult RunSummary(int table, const QString &year, const QString &regionC
             const QVariant v = q.value(first + c);
             if (v.isNull())
                 row << QString();
-            else if (v.typeId() == QMetaType::Double) // as the server writes it: 1500000, not 1.5e+06
-                row << QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+            else if (v.typeId() == QMetaType::Double) // 1500000, not 1.5e+06; 15.3888, not 15.388800000000002
+                row << ShortestNumber(v.toDouble());
             else
                 row << v.toString();
         }
