@@ -79,7 +79,7 @@ void writeChart(lxw_workbook *wb, lxw_worksheet *ws, const TSummaryResult &r, co
     worksheet_set_column(data, 0, 0, 30, nullptr);
     worksheet_set_column(data, 1, numbers, 18, nullptr);
 
-    lxw_chart *chart = workbook_add_chart(wb, LXW_CHART_BAR);
+    lxw_chart *chart = workbook_add_chart(wb, LXW_CHART_BAR_STACKED); // like the page's chart
     const int last = int(largest.size());
     for (int c = 0; c < numbers; ++c) {
         lxw_chart_series *s = chart_add_series(chart, nullptr, nullptr);

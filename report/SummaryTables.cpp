@@ -133,9 +133,14 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
         break;
     }
     case 6: {
-        const QString a = chemicals(QStringLiteral("B.qymc"), QStringLiteral("B.qymc"), QString());
-        const QString b = sheets(QStringLiteral("C.qymc"), QStringLiteral("C.qymc"), keyType, QString());
-        s.sql = QStringLiteral("select T.qymc, %1 from (%2 union all %3) T group by T.qymc order by T.qymc").arg(sums, a, b);
+        // One group per enterprise: a whole country has as many groups as reports,
+        // with long names. Sorting them (SQL_BIG_RESULT) is many times faster
+        // than the server's default, a temporary table that spills to disk.
+        auto sorted = [](const QString &select) { return QStringLiteral("select SQL_BIG_RESULT ") + select.mid(7); };
+        const QString a = sorted(chemicals(QStringLiteral("B.qymc"), QStringLiteral("B.qymc"), QString()));
+        const QString b = sorted(sheets(QStringLiteral("C.qymc"), QStringLiteral("C.qymc"), keyType, QString()));
+        s.sql = QStringLiteral("select SQL_BIG_RESULT T.qymc, %1 from (%2 union all %3) T group by T.qymc order by T.qymc")
+                    .arg(sums, a, b);
         break;
     }
     case 7: {

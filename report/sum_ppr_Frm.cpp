@@ -12,7 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
@@ -149,11 +149,10 @@ Tsum_ppr_Form::Tsum_ppr_Form(int table, QWidget *parent)
     tsGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
     tsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tsGrid->horizontalHeader()->setMinimumHeight(kRowHeight + 6);
-    const int nameWidth = m_kind.table == 6 ? 300 : 260;
-    tsGrid->setColumnWidth(0, 50);
-    tsGrid->setColumnWidth(1, nameWidth);
+    tsGrid->setColumnWidth(0, 46);
+    tsGrid->setColumnWidth(1, m_kind.table == 6 ? 250 : 210);
     for (int c = 2; c < m_kind.columnCount(); ++c)
-        tsGrid->setColumnWidth(c, 130);
+        tsGrid->setColumnWidth(c, 118);
     tsGrid->setMinimumHeight(kRowHeight * (kSummaryGridRows + 1) + 10);
 
     if (m_kind.quantityBands) {
@@ -180,6 +179,7 @@ Tsum_ppr_Form::Tsum_ppr_Form(int table, QWidget *parent)
     split->addWidget(chart_View);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({780, 440});
     layout->addWidget(split, 1);
 
     showResult();
@@ -234,7 +234,9 @@ void Tsum_ppr_Form::showChart()
     chart->legend()->setAlignment(Qt::AlignBottom);
     const QList<int> largest = LargestSummaryRows(m_result, kSummaryChartRows);
     if (!largest.isEmpty()) {
-        auto *series = new QHorizontalBarSeries;
+        // One bar per row, as long as everything it produced, used, released and
+        // transferred, in one colour per quantity.
+        auto *series = new QHorizontalStackedBarSeries;
         QStringList names;
         // A horizontal bar chart draws its first category at the bottom: largest last.
         for (auto it = largest.crbegin(); it != largest.crend(); ++it) {
@@ -244,12 +246,15 @@ void Tsum_ppr_Form::showChart()
             names << (name.size() > 16 ? name.left(15) + QStringLiteral("…") : name);
         }
         double top = 0;
+        QList<double> lengths(largest.size(), 0.0);
         for (int c = 2; c < m_kind.columnCount(); ++c) {
             auto *set = new QBarSet(QString(m_kind.headings.at(c)).remove(QStringLiteral("（吨/年）")));
-            for (auto it = largest.crbegin(); it != largest.crend(); ++it) {
+            int i = 0;
+            for (auto it = largest.crbegin(); it != largest.crend(); ++it, ++i) {
                 const double v = m_result.rows.at(*it).value(c - 1).toDouble();
                 *set << v;
-                top = std::max(top, v);
+                lengths[i] += v;
+                top = std::max(top, lengths[i]);
             }
             series->append(set);
         }
@@ -260,7 +265,8 @@ void Tsum_ppr_Form::showChart()
         series->attachAxis(categories);
         auto *values = new QValueAxis;
         values->setRange(0, top > 0 ? top * 1.05 : 1);
-        values->setLabelFormat(QStringLiteral("%.4g"));
+        values->applyNiceNumbers();
+        values->setLabelFormat(top >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.3g"));
         chart->addAxis(values, Qt::AlignBottom);
         series->attachAxis(values);
     }

@@ -132,6 +132,7 @@ void TestSummaryFiles::spreadsheetLayout()
     // The chart beside the table: horizontal bars, one series per quantity.
     const QString chart = s.files.value(QStringLiteral("xl/charts/chart1.xml"));
     QVERIFY(chart.contains(QStringLiteral("<c:barDir val=\"bar\"/>")));
+    QVERIFY(chart.contains(QStringLiteral("<c:grouping val=\"stacked\"/>")));
     QCOMPARE(chart.count(QStringLiteral("<c:ser>")), 4);
     QVERIFY(chart.contains(QStringLiteral("图表数据")));
     QVERIFY(s.files.value(QStringLiteral("xl/drawings/drawing1.xml")).contains(QStringLiteral("chart")));
