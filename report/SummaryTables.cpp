@@ -98,27 +98,30 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
     TSummaryStatement s;
     QVariantList v;
     const QString sums = QStringLiteral("sum(T.a) as Azcl, sum(T.b) as Asyl, sum(T.c)/1000 as Asfl, sum(T.d)/1000 as Azyl");
-    auto chemicals = [&](const QString &columns, const QString &groups, const QString &extraJoin) {
+    // `from` joins the chemical rows (A) or the sheets (A) to the covers (B, C).
+    const QString chemicalRows = QStringLiteral("tb_ppr_01_sub A join tb_ppr_00 B on A.iid = B.iid");
+    const QString sheetRows = QStringLiteral("tb_ppr_02 A join tb_ppr_00 C on A.iid = C.iid");
+    auto chemicals = [&](const QString &columns, const QString &groups, const QString &from) {
         v << year;
         const QString where = regionCondition(QStringLiteral("B"), region, v);
-        return QStringLiteral("select %1, sum(A.PRE_CL) as a, sum(A.PRE_SYL) as b, 0 as c, 0 as d from tb_ppr_01_sub A "
-                              "join tb_ppr_00 B on A.iid = B.iid %2where B.tb_year = ?%3 group by %4")
-            .arg(columns, extraJoin, where, groups);
+        return QStringLiteral("select %1, sum(A.PRE_CL) as a, sum(A.PRE_SYL) as b, 0 as c, 0 as d from %2 "
+                              "where B.tb_year = ?%3 group by %4")
+            .arg(columns, from, where, groups);
     };
-    auto sheets = [&](const QString &columns, const QString &groups, const QString &type, const QString &extraJoin) {
+    auto sheets = [&](const QString &columns, const QString &groups, const QString &type, const QString &from) {
         v << year << type;
         const QString where = regionCondition(QStringLiteral("C"), region, v);
-        return QStringLiteral("select %1, 0, 0, sum(A.ALL_SFL), sum(A.ZY_ALL_sum) from tb_ppr_02 A "
-                              "join tb_ppr_00 C on A.iid = C.iid %2where C.tb_year = ? and A.CP_TYPE = ?%3 group by %4")
-            .arg(columns, extraJoin, where, groups);
+        return QStringLiteral("select %1, 0, 0, sum(A.ALL_SFL), sum(A.ZY_ALL_sum) from %2 "
+                              "where C.tb_year = ? and A.CP_TYPE = ?%3 group by %4")
+            .arg(columns, from, where, groups);
     };
     const QString keyType = QStringLiteral("1"), pollutantType = QStringLiteral("2");
     const QString name = QStringLiteral("A.CP_Name");
     switch (table) {
     case 4: {
         // The parts in turn: each adds its values to the list in the order of its place holders.
-        const QString a = chemicals(name, name, QString());
-        const QString b = sheets(name, name, keyType, QString());
+        const QString a = chemicals(name, name, chemicalRows);
+        const QString b = sheets(name, name, keyType, sheetRows);
         s.sql = QStringLiteral("select T.CP_Name, %1 from (%2 union all %3) T group by T.CP_Name order by T.CP_Name")
                     .arg(sums, a, b);
         break;
@@ -137,17 +140,21 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
         // with long names. Sorting them (SQL_BIG_RESULT) is many times faster
         // than the server's default, a temporary table that spills to disk.
         auto sorted = [](const QString &select) { return QStringLiteral("select SQL_BIG_RESULT ") + select.mid(7); };
-        const QString a = sorted(chemicals(QStringLiteral("B.qymc"), QStringLiteral("B.qymc"), QString()));
-        const QString b = sorted(sheets(QStringLiteral("C.qymc"), QStringLiteral("C.qymc"), keyType, QString()));
+        const QString a = sorted(chemicals(QStringLiteral("B.qymc"), QStringLiteral("B.qymc"), chemicalRows));
+        const QString b = sorted(sheets(QStringLiteral("C.qymc"), QStringLiteral("C.qymc"), keyType, sheetRows));
         s.sql = QStringLiteral("select SQL_BIG_RESULT T.qymc, %1 from (%2 union all %3) T group by T.qymc order by T.qymc")
                     .arg(sums, a, b);
         break;
     }
     case 7: {
+        // The industry is looked up once per report, before its rows are read:
+        // left to itself the server looks it up once per chemical row.
         const QString a = chemicals(QStringLiteral("C.hyfl_dm, C.hyfl_mc"), QStringLiteral("C.hyfl_dm, C.hyfl_mc"),
-                                    QStringLiteral("left join tb_ppr_01 C on A.iid = C.iid "));
+                                    QStringLiteral("tb_ppr_00 B left join tb_ppr_01 C on C.iid = B.iid "
+                                                   "straight_join tb_ppr_01_sub A on A.iid = B.iid"));
         const QString b = sheets(QStringLiteral("B.hyfl_dm, B.hyfl_mc"), QStringLiteral("B.hyfl_dm, B.hyfl_mc"), keyType,
-                                 QStringLiteral("left join tb_ppr_01 B on A.iid = B.iid "));
+                                 QStringLiteral("tb_ppr_00 C left join tb_ppr_01 B on B.iid = C.iid "
+                                                "straight_join tb_ppr_02 A on A.iid = C.iid"));
         s.sql = QStringLiteral("select T.hyfl_dm, T.hyfl_mc, %1 from (%2 union all %3) T "
                                "group by T.hyfl_dm, T.hyfl_mc order by T.hyfl_dm, T.hyfl_mc")
                     .arg(sums, a, b);

@@ -157,6 +157,9 @@ Tsum_ppr_Form::Tsum_ppr_Form(int table, QWidget *parent)
 
     if (m_kind.quantityBands) {
         BandGrid = oneRowGrid(QStringLiteral("BandGrid"), m_kind.columnCount(), left);
+        BandGrid->setWordWrap(true); // the second band is longer than its two columns
+        BandGrid->setRowHeight(0, 2 * kRowHeight - 6);
+        BandGrid->setFixedHeight(2 * kRowHeight - 6 + 2 * BandGrid->frameWidth());
         BandGrid->setSpan(0, 2, 1, 2);
         BandGrid->setSpan(0, 4, 1, 2);
         BandGrid->item(0, 2)->setText(QStringLiteral("重点环境管理危险化学品"));
