@@ -5,7 +5,8 @@
 // client running the same statement (one client process per run, start-up and
 // reading its output included). Then the spreadsheet of a 10,000-row summary.
 //
-//   bench_summaries PORT     (summaries.sh starts the private database)
+//   bench_summaries PORT [TABLE ...]   (summaries.sh starts the private database;
+//                                       tables 4 to 7, all of them when none is named)
 
 #include "BenchTiming.h"
 #include "DataModule.h"
@@ -140,8 +141,14 @@ int main(int argc, char *argv[])
     std::printf("median of runs (national 3, others 5), milliseconds\n\n");
     std::printf("%-7s %-8s %8s %10s %10s %8s %8s\n", "table", "region", "rows", "program", "client", "ratio",
                 "query");
+    QList<int> tables;
+    for (const QString &arg : app.arguments().mid(2))
+        if (IsSummaryTable(arg.toInt()))
+            tables << arg.toInt();
+    if (tables.isEmpty())
+        tables = {4, 5, 6, 7};
     TSummaryResult largest;
-    for (int table = 4; table <= 7; ++table) {
+    for (int table : tables) {
         Tsum_ppr_Form *form = MakeSummaryForm(table, nullptr);
         form->resize(1280, 700);
         for (const char *code : {"000000", "320000", "320102"}) {
@@ -160,6 +167,8 @@ int main(int argc, char *argv[])
         delete form;
     }
 
+    if (largest.rows.size() < 10000)
+        return 0; // the spreadsheet is timed with table six
     largest.rows = largest.rows.mid(0, 10000);
     largest.totals = SummaryTotals(SummaryKind(largest.table), largest.rows);
     const QString file = dir.filePath(QStringLiteral("summary.xlsx"));
