@@ -874,6 +874,16 @@ CREATE INDEX IF NOT EXISTS `ix_year_list` ON `tb_dj_00` (`reg_year`, `qymc`, `ii
 CREATE INDEX IF NOT EXISTS `ix_list` ON `tb_ppr_00` (`tb_year`, `tbDate` DESC, `iid` DESC);
 CREATE INDEX IF NOT EXISTS `ix_region` ON `tb_ppr_00` (`xzqh`);
 
+-- Regional summaries: the covers of a year below a region prefix (with the
+-- enterprise name of table six), and from each of them its key chemicals, its
+-- substance sheets and its industry, every one read from the index alone (a
+-- whole country's summary reads a million chemical rows; without these it goes
+-- to every table row).
+CREATE INDEX IF NOT EXISTS `ix_summary` ON `tb_ppr_00` (`tb_year`, `xzqh`, `iid`, `qymc`);
+CREATE INDEX IF NOT EXISTS `ix_summary` ON `tb_ppr_01_sub` (`iid`, `CP_Name`, `PRE_Cl`, `PRE_SYL`);
+CREATE INDEX IF NOT EXISTS `ix_summary` ON `tb_ppr_02` (`iid`, `CP_TYPE`, `CP_Name`, `ALL_SFL`, `ZY_ALL_sum`);
+CREATE INDEX IF NOT EXISTS `ix_summary` ON `tb_ppr_01` (`iid`, `hyfl_dm`, `hyfl_mc`);
+
 -- Catalogue search: a name equal to the key is found without reading the table.
 CREATE INDEX IF NOT EXISTS `ix_cname` ON `d_xhwz` (`cname`);
 CREATE INDEX IF NOT EXISTS `ix_oname` ON `d_xhwz` (`oname`(100));

@@ -5,6 +5,7 @@
 #include "DataModule.h"
 #include "ReportPackage.h"
 #include "ShareCommon.h"
+#include "SummaryCli.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,13 +17,14 @@
 
 namespace {
 
-const char *const kCommands[] = {"export-reports", "import-reports", "backup", "restore"};
+const char *const kCommands[] = {"export-reports", "import-reports", "backup", "restore", "summary"};
 
 const char kUsage[] = "用法:\n"
                       "  solvanter export-reports --region 行政区划代码 --year 年度 --folder 目录\n"
                       "  solvanter import-reports 数据文件.ZIP [数据文件.ZIP ...]\n"
                       "  solvanter backup --out 备份文件.DBK|目录\n"
-                      "  solvanter restore --yes 备份文件.DBK";
+                      "  solvanter restore --yes 备份文件.DBK\n"
+                      "  solvanter summary --table 4|5|6|7 --region 行政区划代码 --year 年度 [--xlsx 文件.xlsx]";
 
 int usage(const QString &why)
 {
@@ -195,5 +197,7 @@ int RunDataCommand(const QStringList &arguments)
         return importReports(rest);
     if (command == QLatin1String("backup"))
         return backup(rest);
+    if (command == QLatin1String("summary"))
+        return RunSummaryCommand(rest);
     return restore(rest);
 }

@@ -6,6 +6,7 @@
 //   solvanter import-reports FILE.ZIP [FILE.ZIP ...]
 //   solvanter backup --out FILE.DBK|DIR
 //   solvanter restore --yes FILE.DBK
+//   solvanter summary --table 4|5|6|7 --region CODE --year YYYY [--xlsx FILE]  (SummaryCli.h)
 
 #include <QStringList>
 

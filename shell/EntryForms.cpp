@@ -24,6 +24,10 @@
 #include "ExportRegistrationDialog.h"
 #include "ImportRegistrationDialog.h"
 #include "ReportPackageDialogs.h"
+#include "SummaryPage.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 void RegisterProgramForms()
 {
@@ -44,6 +48,26 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox4"), MakeEntryForm<Tppr_4_Form>);
 }
 
+// The summary page lives in the window's page "汇总表", made on first use and kept;
+// its "返回企业列表" goes back to the refreshed report list.
+static void OpenSummaryPage(TMain_Form *m)
+{
+    QWidget *host = m->topPage()->widget(TMain_Form::ReportSummary);
+    auto *page = host->findChild<TSummaryPage *>();
+    if (!page) {
+        page = new TSummaryPage(host);
+        auto *layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        QObject::connect(page, &TSummaryPage::backRequested, m, [m] {
+            m->showPage(TMain_Form::ReportList);
+            m->RefreshReportList();
+        });
+    }
+    m->showPage(TMain_Form::ReportSummary);
+    page->Open();
+}
+
 void RegisterProgramCommands()
 {
     // Registration data packages; an import may add or replace a listed registration.
@@ -53,5 +77,7 @@ void RegisterProgramCommands()
     RegisterCommand(QStringLiteral("ppr_tools_export_Act"), [](TMain_Form *m) { TExportDate_Form(m).exec(); });
     RegisterCommand(QStringLiteral("ppr_tools_import_Act"), [](TMain_Form *m) { TimportData_Form(m).exec(); m->RefreshReportList(); });
     // Backup and restore; a restore replaces every registration.
+    // Regional summaries, tables four to seven.
+    RegisterCommand(QStringLiteral("ppr_tools_sum_Act"), OpenSummaryPage);
     RegisterCommand(QStringLiteral("sSpeedButton15"), [](TMain_Form *m) { Tbackup_Form(m).exec(); m->RefreshRegistrationList(); });
 }

@@ -1,0 +1,78 @@
+#pragma once
+// The regional summaries, tables four to seven: what each table is (caption,
+// headings, print template), its statement over the stored reports, and the
+// computed table (rows, total row, region labels) that the page, the
+// spreadsheet, the print and the command line all show.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+struct TSummaryKind {
+    int table = 0;          // 4 to 7
+    QString caption;        // title, sheet name and proposed file name
+    QString formName;       // object name of the table's form
+    QString printStem;      // res/<stem>.html
+    QStringList headings;   // grid headings, "序号" first
+    QString countUnit;      // "种" or "个" after the row count
+    bool quantityBands = false; // the two heading bands over the number columns
+    // Columns of the result that are not shown (table seven's industry code).
+    int hiddenLeading = 0;
+    QString chartTitle;     // the chart of the largest rows
+    int columnCount() const { return int(headings.size()); }
+};
+
+bool IsSummaryTable(int table);
+// The table's description; table must be 4 to 7.
+const TSummaryKind &SummaryKind(int table);
+
+// The region a code totals: its level and the condition value (two or four
+// leading digits, or the whole code). National: every report of the year.
+struct TSummaryRegion {
+    enum Level { National, Province, City, County, Invalid };
+    Level level = Invalid;
+    QString code;
+    QString prefix; // what xzqh starts with (province, city) or equals (county)
+};
+TSummaryRegion SummaryRegion(const QString &code);
+
+struct TSummaryStatement {
+    QString sql;
+    QVariantList values;
+};
+// The table's statement for a year and a valid region (every value bound).
+TSummaryStatement SummaryStatement(int table, const QString &year, const TSummaryRegion &region);
+
+// A sum in its shortest decimal form ("2", "1.5"), never in exponent form.
+QString ShortestNumber(double value);
+// The total row from the shown rows (each without "序号"): count + unit, then the
+// sum of every number column with an empty cell counted as zero.
+QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &rows);
+// "01", "02", … "99", "100".
+QString SummaryRowNumber(int n);
+
+struct TSummaryResult {
+    int table = 0;
+    QString year;
+    TSummaryRegion region;
+    // Names of the region actually totalled: province, city, county.
+    QString sheng, shi, xian;
+    bool ran = false;     // a statement ran and succeeded
+    QString error;        // why it did not (empty for an empty or invalid region)
+    QList<QStringList> rows; // the shown columns, without "序号"
+    QStringList totals;      // from the count cell on (without "合计")
+
+    QString yearLabel() const { return year + QStringLiteral(" 年"); }
+    // The label of the region's names as the heading shows them.
+    QString regionText() const;
+};
+
+// Runs the table's statement for the year and the region code. An empty or
+// invalid code gives an empty table that did not run (no error); a failed
+// statement gives ran == false with the error.
+TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode);
+
+// The largest rows by quantity (all number columns together), largest first, at
+// most `limit`: what the charts show.
+QList<int> LargestSummaryRows(const TSummaryResult &result, int limit);
