@@ -524,13 +524,14 @@ TRowStrip *TStripList::materialize(int slot)
         s = makeStrip(group);
     else
         s->resetRow();
+    // The number first: a kind may show a stored number of its own instead.
+    s->setNumber(m_slots.at(slot).number);
     const QSqlRecord record = m_slots.at(slot).record;
     if (!record.isEmpty())
         s->loadRow(record);
     --m_filling;
     m_slots[slot].strip = s;
     m_slots[slot].record = QSqlRecord();
-    s->setNumber(m_slots.at(slot).number);
     if (made)
         emit stripAdded(s);
     return s;

@@ -175,6 +175,13 @@ int main(int argc, char *argv[])
     messages = 0;
     const double save = timeIt([&] { form.SaveRecord(false); });
     std::printf("%-46s %10.2f %10.2f\n", "final save (8 deletes, 351 inserts)", save, clientMs(port, saveScript(iid, tables)));
+    // The first final save after opening the page makes every strip not yet made.
+    const double firstSave = timeIt([&] {
+        form.LoadRecord(iid);
+        QApplication::processEvents();
+        form.SaveRecord(false);
+    }) - load;
+    std::printf("%-46s %10.2f %10s\n", "final save right after opening", firstSave, "-");
 
     // Totals: the recount alone, and one typed amount (the row change that runs it).
     const double recount = timeIt([&] { form.RecalcDischargeTotals(); });

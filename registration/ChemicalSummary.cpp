@@ -129,14 +129,9 @@ void TChemicalSummaryForm::finishSections()
 
 void TChemicalSummaryForm::LoadRecord(const QString &iid)
 {
-    // Sections stay hidden while their strips come: the page is laid out once.
-    for (const Section &s : std::as_const(m_sections))
-        s.list->hide();
     ClearRecord();
     setIid(iid);
     fill();
-    for (const Section &s : std::as_const(m_sections))
-        s.list->show();
     for (const Section &s : std::as_const(m_sections))
         s.count->setText(QString::number(s.list->count()));
     setModified(false);
