@@ -79,23 +79,39 @@ void TEntryForm::loadingGuard(const std::function<void()> &fn)
     m_loading = was;
 }
 
+// The form's own controls of a kind, without those of its row strips: the strip
+// lists empty themselves, and a strip kept for reuse is reset when taken again.
+template <class T>
+static QList<T *> OwnControls(const QWidget *form)
+{
+    QList<T *> out;
+    for (T *w : form->findChildren<T *>()) {
+        bool inStrip = false;
+        for (const QWidget *p = w->parentWidget(); p && p != form && !inStrip; p = p->parentWidget())
+            inStrip = qobject_cast<const TRowStrip *>(p) != nullptr;
+        if (!inStrip)
+            out << w;
+    }
+    return out;
+}
+
 void TEntryForm::ClearRecord()
 {
     loadingGuard([this] {
         for (auto *list : findChildren<TStripList *>())
             list->clear();
-        for (auto *w : findChildren<QLineEdit *>()) {
+        for (auto *w : OwnControls<QLineEdit>(this)) {
             QWidget *p = w->parentWidget();
             if (!qobject_cast<QAbstractSpinBox *>(p) && !qobject_cast<QComboBox *>(p))
                 w->clear();
         }
-        for (auto *w : findChildren<QPlainTextEdit *>())
+        for (auto *w : OwnControls<QPlainTextEdit>(this))
             w->clear();
-        for (auto *w : findChildren<QCheckBox *>())
+        for (auto *w : OwnControls<QCheckBox>(this))
             w->setChecked(false);
         for (auto *g : findChildren<QButtonGroup *>())
             g->setExclusive(false);
-        for (auto *w : findChildren<QRadioButton *>()) {
+        for (auto *w : OwnControls<QRadioButton>(this)) {
             const bool auto_ = w->autoExclusive();
             w->setAutoExclusive(false);
             w->setChecked(false);
@@ -103,7 +119,7 @@ void TEntryForm::ClearRecord()
         }
         for (auto *g : findChildren<QButtonGroup *>())
             g->setExclusive(true);
-        for (auto *w : findChildren<QComboBox *>())
+        for (auto *w : OwnControls<QComboBox>(this))
             w->setCurrentIndex(-1);
         resetErrorLooks();
         afterClear();

@@ -1,7 +1,9 @@
 #include "StripList.h"
 
-#include <QAbstractButton>
 #include "DataModule.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -150,6 +155,8 @@ QString TRowStrip::CheckRow()
         if (passes)
             continue;
         MarkError(r.box, r.hint);
+        if (m_list)
+            m_list->reveal(this);
         r.box->setFocus(Qt::OtherFocusReason);
         return m_checkMessage.isEmpty() ? r.hint : m_checkMessage;
     }
@@ -192,6 +199,199 @@ void TRowStrip::setNumber(int n)
     m_numberLabel->setText(m_numberPrefix + QString::number(n));
 }
 
+// ---------------------------------------------------------------- panel
+
+// The panel of one group: it keeps the room of every row of its group and shows
+// only the strips that lie in or near the visible part of the scroll box around
+// it, making them as they come into view; the others stay hidden (and unmade,
+// while their rows have not been asked for). Every strip of a kind has the height
+// of the first one made.
+class TStripPanel : public QWidget
+{
+public:
+    static constexpr int Spacing = 1;
+
+    TStripPanel(TStripList *list, int group, QWidget *parent)
+        : QWidget(parent), m_list(list), m_group(group)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
+
+    QSize sizeHint() const override { return {measure() ? m_width : 0, totalHeight()}; }
+    QSize minimumSizeHint() const override { return {measure() ? m_minWidth : 0, totalHeight()}; }
+
+    // Shows the strips in view at their places and hides the others.
+    void place()
+    {
+        if (m_placing || !isVisible())
+            return;
+        m_placing = true;
+        const QRect band = visibleBand();
+        const QWidget *focus = window()->focusWidget();
+        int y = 0;
+        bool first = true;
+        for (int i = 0; i < m_list->m_slots.size(); ++i) {
+            if (m_list->m_slots.at(i).group != m_group)
+                continue;
+            if (!first)
+                y += Spacing;
+            first = false;
+            TRowStrip *s = m_list->m_slots.at(i).strip;
+            int h = s ? rowHeight(s) : typicalHeight();
+            const bool inView = y < band.bottom() && y + h > band.top();
+            if (inView || (s && focus && s->isAncestorOf(focus))) {
+                if (!s) {
+                    s = m_list->materialize(i);
+                    h = rowHeight(s);
+                }
+                const QRect r(0, y, width(), h);
+                if (s->geometry() != r)
+                    s->setGeometry(r);
+                if (s->isHidden())
+                    s->show();
+            } else if (s && !s->isHidden()) {
+                s->hide();
+            }
+            y += h;
+        }
+        m_placing = false;
+        if (y != m_height) {
+            m_height = y;
+            updateGeometry();
+        }
+    }
+
+    // Shows one strip at its place now, whatever the view.
+    void reveal(TRowStrip *strip)
+    {
+        if (!isVisible())
+            return;
+        int y = 0;
+        bool first = true;
+        for (const TStripList::Slot &slot : std::as_const(m_list->m_slots)) {
+            if (slot.group != m_group)
+                continue;
+            if (!first)
+                y += Spacing;
+            first = false;
+            const int h = slot.strip ? rowHeight(slot.strip) : typicalHeight();
+            if (slot.strip == strip) {
+                strip->setGeometry(0, y, width(), h);
+                strip->show();
+                return;
+            }
+            y += h;
+        }
+    }
+
+    void changed()
+    {
+        updateGeometry();
+        place();
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        // A strip's own size changed (a box shown or hidden in it).
+        if (e->type() == QEvent::LayoutRequest)
+            changed();
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+    void moveEvent(QMoveEvent *) override { place(); }
+    void showEvent(QShowEvent *) override
+    {
+        watchScrollBox();
+        place();
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize && m_box && watched == m_box->viewport())
+            place();
+        return false;
+    }
+
+private:
+    // The part of the panel on show in its scroll box, with half a view more above
+    // and below, so that a strip is there before the cursor or the view reaches it.
+    QRect visibleBand() const
+    {
+        if (m_box && m_box->viewport()->isAncestorOf(this)) {
+            const QWidget *view = m_box->viewport();
+            const QRect seen(mapFrom(view, QPoint(0, 0)), view->size());
+            const int more = view->height() / 2;
+            return seen.adjusted(0, -more, 0, more);
+        }
+        const QWidget *w = window();
+        return QRect(mapFrom(w, QPoint(0, 0)), w->size());
+    }
+
+    void watchScrollBox()
+    {
+        QScrollArea *box = nullptr;
+        for (QWidget *p = parentWidget(); p && !box; p = p->parentWidget())
+            box = qobject_cast<QScrollArea *>(p);
+        if (box == m_box)
+            return;
+        if (m_box) {
+            disconnect(m_scrolled);
+            m_box->viewport()->removeEventFilter(this);
+        }
+        m_box = box;
+        if (box) {
+            m_scrolled = connect(box->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+            box->viewport()->installEventFilter(this);
+        }
+    }
+
+    static int rowHeight(TRowStrip *s) { return s->sizeHint().height(); }
+
+    // The measures of the kind, from its first strip made (the first row's strip is
+    // made for it when none is).
+    bool measure() const
+    {
+        if (m_rowHeight >= 0)
+            return true;
+        TRowStrip *sample = nullptr;
+        for (int i = 0; i < m_list->m_slots.size() && !sample; ++i)
+            if (m_list->m_slots.at(i).group == m_group)
+                sample = m_list->m_slots.at(i).strip ? m_list->m_slots.at(i).strip : m_list->materialize(i);
+        if (!sample)
+            return false;
+        m_rowHeight = sample->sizeHint().height();
+        m_width = sample->sizeHint().width();
+        m_minWidth = sample->minimumSizeHint().width();
+        return true;
+    }
+    int typicalHeight() const { return measure() ? m_rowHeight : 0; }
+
+    int totalHeight() const
+    {
+        int y = 0;
+        bool first = true;
+        for (const TStripList::Slot &slot : std::as_const(m_list->m_slots)) {
+            if (slot.group != m_group)
+                continue;
+            if (!first)
+                y += Spacing;
+            first = false;
+            y += slot.strip ? rowHeight(slot.strip) : typicalHeight();
+        }
+        return y;
+    }
+
+    TStripList *m_list;
+    int m_group;
+    QPointer<QScrollArea> m_box;
+    QMetaObject::Connection m_scrolled;
+    mutable int m_rowHeight = -1;
+    mutable int m_width = 0;
+    mutable int m_minWidth = 0;
+    int m_height = -1;
+    bool m_placing = false;
+};
+
 // ---------------------------------------------------------------- list
 
 TStripList::TStripList(const QString &table, Factory factory, QWidget *parent)
@@ -204,19 +404,16 @@ TStripList::TStripList(const QString &table, GroupFactory factory, QWidget *pare
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    layout->addStretch();
-    m_groups.append({{}, this, layout});
+    layout->setSpacing(0);
+    auto *panel = new TStripPanel(this, 0, this);
+    layout->addWidget(panel);
+    m_groups.append(Group{{}, panel});
 }
 
 int TStripList::addGroup(const QList<QPair<QString, QString>> &fixed, QWidget *panelParent)
 {
-    auto *panel = new QWidget(panelParent);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    layout->addStretch();
-    m_groups.append({fixed, panel, layout});
+    auto *panel = new TStripPanel(this, int(m_groups.size()), panelParent);
+    m_groups.append(Group{fixed, panel});
     return int(m_groups.size()) - 1;
 }
 
@@ -225,17 +422,46 @@ QWidget *TStripList::groupPanel(int group) const
     return m_groups.at(group).panel;
 }
 
+QList<TRowStrip *> TStripList::strips() const
+{
+    materializeAll();
+    QList<TRowStrip *> out;
+    for (const Slot &s : m_slots)
+        if (s.strip)
+            out << s.strip;
+    return out;
+}
+
 QList<TRowStrip *> TStripList::strips(int group) const
 {
+    materializeAll(group);
     QList<TRowStrip *> out;
-    for (TRowStrip *s : m_strips)
-        if (s->group() == group)
-            out << s;
+    for (const Slot &s : m_slots)
+        if (s.group == group && s.strip)
+            out << s.strip;
     return out;
+}
+
+int TStripList::count(int group) const
+{
+    int n = 0;
+    for (const Slot &s : m_slots)
+        n += s.group == group ? 1 : 0;
+    return n;
+}
+
+int TStripList::slotOf(const TRowStrip *strip) const
+{
+    for (int i = 0; i < m_slots.size(); ++i)
+        if (m_slots.at(i).strip == strip)
+            return i;
+    return -1;
 }
 
 void TRowStrip::focusFirstBox()
 {
+    if (m_list)
+        m_list->reveal(this);
     for (QWidget *w : findChildren<QWidget *>()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && !w->focusProxy()
             && !qobject_cast<QAbstractButton *>(w)) {
@@ -253,50 +479,131 @@ TRowStrip *TStripList::takeSpare(int group)
     return nullptr;
 }
 
+TRowStrip *TStripList::makeStrip(int group)
+{
+    TRowStrip *s = m_factory(m_groups.at(group).panel, group);
+    // Hidden until its panel places it (a panel shown later must not show it).
+    s->hide();
+    s->m_group = group;
+    s->m_list = this;
+    s->setNumberPrefix(m_numberPrefix);
+    s->fields().setTable(m_table);
+    TrackEdits(s, this, [this] {
+        if (!m_filling)
+            emit edited();
+    });
+    connect(s, &TRowStrip::edited, this, [this] {
+        if (!m_filling)
+            emit edited();
+    });
+    connect(s, &TRowStrip::removeRequested, this, [this](TRowStrip *strip) {
+        const int group = strip->group();
+        removeStrip(strip);
+        if (m_keepOne && count(group) == 0)
+            addStrip(group);
+        emit stripRemoved();
+        emit edited();
+    });
+    return s;
+}
+
+TRowStrip *TStripList::materialize(int slot)
+{
+    if (TRowStrip *made = m_slots.at(slot).strip)
+        return made;
+    const int group = m_slots.at(slot).group;
+    // The rows before it come first, so that the strips stand in the focus chain
+    // in the order of their rows.
+    for (int i = 0; i < slot; ++i)
+        if (m_slots.at(i).group == group && !m_slots.at(i).strip)
+            materialize(i);
+    TRowStrip *s = takeSpare(group);
+    const bool made = !s;
+    ++m_filling;
+    if (made)
+        s = makeStrip(group);
+    else
+        s->resetRow();
+    // The number first: a kind may show a stored number of its own instead.
+    s->setNumber(m_slots.at(slot).number);
+    const QSqlRecord record = m_slots.at(slot).record;
+    if (!record.isEmpty())
+        s->loadRow(record);
+    --m_filling;
+    m_slots[slot].strip = s;
+    m_slots[slot].record = QSqlRecord();
+    if (made)
+        emit stripAdded(s);
+    return s;
+}
+
+void TStripList::materializeAll(int group) const
+{
+    // A strip asked for while another is being filled is not made: its row stays.
+    if (m_filling)
+        return;
+    auto *self = const_cast<TStripList *>(this);
+    for (int i = 0; i < m_slots.size(); ++i)
+        if (!m_slots.at(i).strip && (group < 0 || m_slots.at(i).group == group))
+            self->materialize(i);
+}
+
+void TStripList::placeAll()
+{
+    for (const Group &g : std::as_const(m_groups))
+        g.panel->changed();
+}
+
+void TStripList::reveal(TRowStrip *strip)
+{
+    if (slotOf(strip) >= 0)
+        m_groups.at(strip->group()).panel->reveal(strip);
+}
+
 TRowStrip *TStripList::addStrip(int group)
 {
-    const Group &g = m_groups.at(group);
     TRowStrip *s = takeSpare(group);
-    if (s) {
-        // A reused strip goes to the end of its group like a new one (where it
-        // mostly stands already).
-        s->resetRow();
-        const QList<TRowStrip *> before = strips(group);
-        int at = before.isEmpty() ? 0 : g.layout->indexOf(before.last()) + 1;
-        const int now = g.layout->indexOf(s);
-        if (now != at) {
-            if (now < at)
-                --at; // the strip's own place closes up
-            g.layout->removeWidget(s);
-            g.layout->insertWidget(at, s);
-        }
-        m_strips.append(s);
+    const bool made = !s;
+    if (made) {
+        s = makeStrip(group);
     } else {
-        s = m_factory(g.panel, group);
-        s->m_group = group;
-        s->setNumberPrefix(m_numberPrefix);
-        s->fields().setTable(m_table);
-        g.layout->insertWidget(g.layout->count() - 1, s);
-        m_strips.append(s);
-        TrackEdits(s, this, [this] { emit edited(); });
-        connect(s, &TRowStrip::edited, this, &TStripList::edited);
-        connect(s, &TRowStrip::removeRequested, this, [this](TRowStrip *strip) {
-            const int group = strip->group();
-            removeStrip(strip);
-            if (m_keepOne && strips(group).isEmpty())
-                addStrip(group);
-            emit stripRemoved();
-            emit edited();
-        });
-        emit stripAdded(s);
+        ++m_filling;
+        s->resetRow();
+        --m_filling;
     }
-    s->show();
+    Slot slot;
+    slot.strip = s;
+    slot.group = group;
+    slot.number = count(group) + 1;
+    m_slots.append(slot);
     if (m_keepNumbers)
-        s->setNumber(int(strips(group).size()));
+        s->setNumber(slot.number);
     else
         renumber();
+    if (made)
+        emit stripAdded(s);
+    placeAll();
     emit edited();
     return s;
+}
+
+void TStripList::addRow(const QSqlRecord &record, int group)
+{
+    Slot slot;
+    slot.record = record;
+    slot.group = group;
+    slot.number = count(group) + 1;
+    m_slots.append(slot);
+    if (!m_keepNumbers)
+        renumber();
+    // Rows come in many at a time: the panels place them once, after the last.
+    if (!m_placeQueued) {
+        m_placeQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_placeQueued = false;
+            placeAll();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void TStripList::release(TRowStrip *strip)
@@ -312,57 +619,37 @@ void TStripList::release(TRowStrip *strip)
 
 void TStripList::removeStrip(TRowStrip *strip)
 {
-    if (!m_strips.removeOne(strip))
+    const int slot = slotOf(strip);
+    if (slot < 0)
         return;
+    m_slots.removeAt(slot);
     release(strip);
     if (!m_keepNumbers)
         renumber();
+    placeAll();
 }
-
-namespace {
-// Hides the visible panels for as long as it lives: a strip shown in a visible
-// panel lays out the whole window at once; hidden, the window is laid out once,
-// when the panels show again.
-class PanelsHidden
-{
-public:
-    explicit PanelsHidden(const QList<QWidget *> &panels)
-    {
-        for (QWidget *panel : panels)
-            if (panel->isVisible()) {
-                panel->hide();
-                m_hidden << panel;
-            }
-    }
-    ~PanelsHidden()
-    {
-        for (QWidget *panel : std::as_const(m_hidden))
-            panel->show();
-    }
-
-private:
-    QList<QWidget *> m_hidden;
-};
-} // namespace
 
 void TStripList::clear()
 {
     if (!m_reuse) {
-        QList<QWidget *> panels;
-        for (const Group &g : std::as_const(m_groups))
-            panels << g.panel;
-        const PanelsHidden hidden(panels);
-        for (TRowStrip *s : std::as_const(m_strips))
-            release(s);
-        m_strips.clear();
+        for (const Slot &s : std::as_const(m_slots))
+            if (s.strip)
+                release(s.strip);
+        m_slots.clear();
+        placeAll();
         return;
     }
     // The strips stay on show for the moment: a load that follows at once takes
     // them again in their places, and only the ones it leaves over are hidden.
-    for (TRowStrip *s : std::as_const(m_strips))
-        s->clearMarks();
-    m_spare = m_strips + m_spare;
-    m_strips.clear();
+    QList<TRowStrip *> spare;
+    for (const Slot &s : std::as_const(m_slots))
+        if (s.strip) {
+            s.strip->clearMarks();
+            spare << s.strip;
+        }
+    m_spare = spare + m_spare;
+    m_slots.clear();
+    placeAll();
     QTimer::singleShot(0, this, &TStripList::hideSpares);
 }
 
@@ -376,25 +663,27 @@ void TStripList::hideSpares()
 void TStripList::ensureOneStrip()
 {
     for (int g = 0; g < m_groups.size(); ++g)
-        if (strips(g).isEmpty() && (g > 0 || m_groups.size() == 1))
+        if (count(g) == 0 && (g > 0 || m_groups.size() == 1))
             addStrip(g);
 }
 
 void TStripList::renumber()
 {
-    for (int g = 0; g < m_groups.size(); ++g) {
-        const QList<TRowStrip *> group = strips(g);
-        for (int i = 0; i < group.size(); ++i)
-            group[i]->setNumber(i + 1);
+    QList<int> next(m_groups.size(), 1);
+    for (Slot &s : m_slots) {
+        s.number = next[s.group]++;
+        if (s.strip)
+            s.strip->setNumber(s.number);
     }
 }
 
 QString TStripList::check(int skipLast) const
 {
-    for (int i = 0; i < m_strips.size() - skipLast; ++i) {
-        const QString m = m_strips[i]->CheckRow();
+    const QList<TRowStrip *> all = strips();
+    for (int i = 0; i < all.size() - skipLast; ++i) {
+        const QString m = all[i]->CheckRow();
         if (!m.isEmpty())
-            return m_checkMessage.isEmpty() ? m : m_checkMessage.arg(m_strips[i]->numberLabel()->text());
+            return m_checkMessage.isEmpty() ? m : m_checkMessage.arg(all[i]->numberLabel()->text());
     }
     return QString();
 }
@@ -434,7 +723,7 @@ bool TStripList::write(const QString &iid) const
         return ok;
     };
     int number = 0;
-    for (TRowStrip *s : m_strips) {
+    for (TRowStrip *s : strips()) {
         const bool hasData = s->RowHasData();
         if (hasData || m_countBlanks)
             ++number;
@@ -464,10 +753,6 @@ bool TStripList::write(const QString &iid) const
 
 void TStripList::load(const QString &iid)
 {
-    QList<QWidget *> panels;
-    for (const Group &g : std::as_const(m_groups))
-        panels << g.panel;
-    const PanelsHidden hidden(panels);
     clear();
     QString where;
     QVariantList keys;
@@ -476,6 +761,7 @@ void TStripList::load(const QString &iid)
     QSqlQuery q = DMOD->Select(QStringLiteral("select * from `%1` where %2 order by `%3` + 0")
                                    .arg(m_table.toLower(), where, m_numberColumn),
                                keys);
+    QList<int> next(m_groups.size(), 1);
     while (q.isActive() && q.next()) {
         const QSqlRecord record = q.record();
         // A row goes to the group whose own columns it matches; with groups added,
@@ -489,9 +775,12 @@ void TStripList::load(const QString &iid)
                 group = g;
         }
         if (group >= 0)
-            addStrip(group)->loadRow(record);
+            m_slots.append(Slot{nullptr, record, group, next[group]++});
     }
+    placeAll();
     hideSpares();
+    if (!m_slots.isEmpty())
+        emit edited();
 }
 
 QWidget *TStripList::makeHeadings(QWidget *parent, int group, const QList<QPair<QString, int>> &leading) const

@@ -9,12 +9,15 @@
 #include "FieldSet.h"
 #include "FormControls.h"
 
+#include <QSqlRecord>
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class TStripList;
+class TStripPanel;
 
 // The layout of a strip's row, shared with the heading row over its list.
 QHBoxLayout *StripLayout(QWidget *strip);
@@ -89,7 +92,8 @@ protected:
     QString m_numberPrefix;
 
 private:
-    friend class TStripList; // sets the group
+    friend class TStripList; // sets the group and the list
+    friend class TStripPanel;
     struct Rule {
         QWidget *box = nullptr; // none: a pass condition
         QString hint;
@@ -103,6 +107,7 @@ private:
     bool m_blankPasses = true;
     QString m_checkMessage;
     int m_group = 0;
+    TStripList *m_list = nullptr;
 };
 
 // A list panel of strips: adds, removes, numbers, checks and writes them.
@@ -114,6 +119,14 @@ private:
 // placed anywhere on the form), each with fixed columns of its own that route the
 // stored rows to it; the groups share the table and one numbering in the order
 // the strips were added.
+//
+// Rows are built lazily: a loaded row is kept as its stored record until its strip
+// is needed, and a strip is shown only while it lies in or near the visible part
+// of the scroll box around the list (the panel keeps the room of every row). A
+// strip is made (or a spare one taken) and filled when it scrolls into view, when
+// it gets the focus, and for every row when the strips are asked for (strips(),
+// check(), write()), so that everything the forms do with their strips works
+// on filled strips.
 class TStripList : public QWidget
 {
     Q_OBJECT
@@ -156,21 +169,31 @@ public:
     int groupCount() const { return int(m_groups.size()); }
 
     TRowStrip *addStrip(int group = 0);
+    // A row for the list from a stored record: its strip is made and filled when
+    // it is first needed.
+    void addRow(const QSqlRecord &record, int group = 0);
     void removeStrip(TRowStrip *strip);
     void clear();
     // Every group without a strip gets a blank one.
     void ensureOneStrip();
     // In the order added, across groups.
-    QList<TRowStrip *> strips() const { return m_strips; }
+    QList<TRowStrip *> strips() const;
     QList<TRowStrip *> strips(int group) const;
-    int count() const { return int(m_strips.size()); }
+    // Rows in the list (made into strips or not yet).
+    int count() const { return int(m_slots.size()); }
+    int count(int group) const;
     template<class T> QList<T *> stripsAs(int group = -1) const
     {
         QList<T *> out;
-        for (TRowStrip *s : group < 0 ? m_strips : strips(group))
+        for (TRowStrip *s : group < 0 ? strips() : strips(group))
             out << static_cast<T *>(s);
         return out;
     }
+    // A stored row is being put into its strip, out of the user's sight: the boxes'
+    // change signals during it are not edits.
+    bool isFilling() const { return m_filling > 0; }
+    // Makes the strip shown at its place at once (before it takes the focus).
+    void reveal(TRowStrip *strip);
 
     // The message of the first failing strip (the last `skipLast` strips are not
     // checked); empty when all pass.
@@ -190,13 +213,28 @@ signals:
     void stripRemoved();
 
 private:
+    friend class TStripPanel;
     struct Group {
         QList<QPair<QString, QString>> fixed;
-        QWidget *panel = nullptr;
-        QVBoxLayout *layout = nullptr;
+        TStripPanel *panel = nullptr;
     };
-    void setUp();
+    // One row of the list: its strip once made, else the stored row it shows.
+    struct Slot {
+        TRowStrip *strip = nullptr;
+        QSqlRecord record;
+        int group = 0;
+        int number = 0;
+    };
     void renumber();
+    // The strip of a row, made (or a spare one taken) and filled when it has none.
+    TRowStrip *materialize(int slot);
+    void materializeAll(int group = -1) const;
+    TRowStrip *makeStrip(int group);
+    int slotOf(const TRowStrip *strip) const;
+    // Puts a strip's boxes into the focus chain after the strip before it.
+    void orderFocus(int slot);
+    // The panels place their strips again (at once when on show).
+    void placeAll();
     // A strip out of the list: kept for reuse or freed.
     void release(TRowStrip *strip);
     TRowStrip *takeSpare(int group);
@@ -215,8 +253,10 @@ private:
     std::function<QString()> m_parentValue;
     QString m_numberColumn = QStringLiteral("XH");
     QString m_checkMessage;
-    QList<TRowStrip *> m_strips;
+    QList<Slot> m_slots;
     QList<TRowStrip *> m_spare; // hidden, for reuse
     bool m_reuse = false;
+    int m_filling = 0;
+    bool m_placeQueued = false;
     QList<Group> m_groups;
 };

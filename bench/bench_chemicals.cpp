@@ -6,6 +6,7 @@
 
 #include "BenchTiming.h"
 #include "DataModule.h"
+#include "ProgramLook.h"
 #include "ShareCommon.h"
 #include "table_10_Frm.h"
 #include "table_8_Frm.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -162,6 +164,7 @@ static QString tableSixScript()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    LoadProgramLook();
     const int port = app.arguments().value(1).toInt();
     if (port <= 0) {
         std::fprintf(stderr, "usage: bench_chemicals PORT\n");
@@ -194,8 +197,16 @@ int main(int argc, char *argv[])
     std::printf("%d sheets, %d rows in each strip list; median of %d runs, milliseconds\n\n", kSheets, kRowsPerList, kRuns);
     std::printf("%-52s %10s %10s\n", "operation", "program", "client");
 
-    Ttable_9_Form sheet;
-    sheet.show();
+    // Each form docked as the workbook docks a page: in a scroll box of a page's size.
+    const auto dock = [](QScrollArea &box, QWidget *form) {
+        box.setWidget(form);
+        box.setWidgetResizable(true);
+        box.resize(1240, 680);
+        box.show();
+    };
+    QScrollArea sheetBox, fourBox, sixBox;
+    auto &sheet = *new Ttable_9_Form;
+    dock(sheetBox, &sheet);
     const auto report = [&](const char *what, double program, const QString &script) {
         std::printf("%-52s %10.2f %10.2f\n", what, program, clientMs(port, script));
     };
@@ -219,15 +230,15 @@ int main(int argc, char *argv[])
                QApplication::processEvents();
            }),
            saveScript());
-    Ttable_8_Form four;
-    four.show();
+    auto &four = *new Ttable_8_Form;
+    dock(fourBox, &four);
     report("table four: load (199 sheets in three sections)", timeMs([&] {
                four.LoadSummary(kIid);
                QApplication::processEvents();
            }),
            tableFourScript());
-    Ttable_10_Form six;
-    six.show();
+    auto &six = *new Ttable_10_Form;
+    dock(sixBox, &six);
     report("table six: load (199 sheets in two sections)", timeMs([&] {
                six.LoadSummary(kIid);
                QApplication::processEvents();

@@ -5,6 +5,7 @@
 //   bench_lines PORT     (lines.sh starts the private database)
 
 #include "DataModule.h"
+#include "ProgramLook.h"
 #include "ShareCommon.h"
 #include "table_6_Frm.h"
 #include "table_7_Frm.h"
@@ -179,6 +180,7 @@ static const QStringList kListStatements = {
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    LoadProgramLook();
     QLocale::setDefault(QLocale::c());
     const int port = app.arguments().value(1).toInt();
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 //   bench_pollution PORT [ROWS]      (a private server with the schema, see pollution.sh)
 
 #include "DataModule.h"
+#include "ProgramLook.h"
 #include "ShareCommon.h"
 #include "table_11_Frm.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -109,6 +111,7 @@ void fill(Ttable_11_Form &form, int rows)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    LoadProgramLook();
     const int port = app.arguments().value(1).toInt();
     const int rows = app.arguments().value(2, QStringLiteral("50")).toInt();
     QTemporaryDir dir;
@@ -131,11 +134,15 @@ int main(int argc, char *argv[])
     const QString iid = QStringLiteral("bench7");
     DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, reg_year, reg_status) values (?, '基准企业', '2019', '1111111')"), {iid});
 
-    Ttable_11_Form form;
+    // Docked as the workbook docks a page: in a scroll box of a page's size.
+    QScrollArea box;
+    auto &form = *new Ttable_11_Form;
+    box.setWidget(&form);
+    box.setWidgetResizable(true);
+    box.resize(1240, 680);
+    box.show();
     form.LoadRecord(iid);
     fill(form, rows);
-    form.resize(form.sizeHint());
-    form.show();
     QApplication::processEvents();
     if (!form.SaveRecord(false)) {
         std::fprintf(stderr, "the save failed\n");
@@ -168,6 +175,13 @@ int main(int argc, char *argv[])
     messages = 0;
     const double save = timeIt([&] { form.SaveRecord(false); });
     std::printf("%-46s %10.2f %10.2f\n", "final save (8 deletes, 351 inserts)", save, clientMs(port, saveScript(iid, tables)));
+    // The first final save after opening the page makes every strip not yet made.
+    const double firstSave = timeIt([&] {
+        form.LoadRecord(iid);
+        QApplication::processEvents();
+        form.SaveRecord(false);
+    }) - load;
+    std::printf("%-46s %10.2f %10s\n", "final save right after opening", firstSave, "-");
 
     // Totals: the recount alone, and one typed amount (the row change that runs it).
     const double recount = timeIt([&] { form.RecalcDischargeTotals(); });

@@ -97,6 +97,8 @@ int TChemicalSummaryForm::addSection(const QString &heading, const QString &coun
     v->addLayout(head);
     s.list = new TStripList(QStringLiteral("tb_dj_06"), std::move(factory), box);
     s.list->setKeepNumbers(false);
+    // "刷新" refills the strips that exist.
+    s.list->setReuseStrips(true);
     v->addWidget(s.list->makeHeadings(box));
     v->addWidget(s.list);
     m_page->addWidget(box);
@@ -127,14 +129,9 @@ void TChemicalSummaryForm::finishSections()
 
 void TChemicalSummaryForm::LoadRecord(const QString &iid)
 {
-    // Sections stay hidden while their strips come: the page is laid out once.
-    for (const Section &s : std::as_const(m_sections))
-        s.list->hide();
     ClearRecord();
     setIid(iid);
     fill();
-    for (const Section &s : std::as_const(m_sections))
-        s.list->show();
     for (const Section &s : std::as_const(m_sections))
         s.count->setText(QString::number(s.list->count()));
     setModified(false);
@@ -147,7 +144,7 @@ void TChemicalSummaryForm::fillFrom(const QString &sql, const std::function<int(
         const QSqlRecord record = q.record();
         const int section = sectionOf(record);
         if (section >= 0 && section < m_sections.size())
-            m_sections.at(section).list->addStrip()->loadRow(record);
+            m_sections.at(section).list->addRow(record);
     }
 }
 

@@ -251,7 +251,15 @@ TStripList *Ttable_11_Form::makeList(const QString &table, const QString &name, 
     // Labels count on from the strips present and stay when one goes; written
     // numbers are positions, blank strips counted.
     list->setKeepNumbers(true);
-    connect(list, &TStripList::stripAdded, this, [this](TRowStrip *strip) { TrackEdits(strip, this, [this] { rowChanged(); }); });
+    // A reload (after a draft save) refills the strips that exist.
+    list->setReuseStrips(true);
+    // A stored row put into its strip is no change of the figures.
+    connect(list, &TStripList::stripAdded, this, [this, list](TRowStrip *strip) {
+        TrackEdits(strip, this, [this, list] {
+            if (!list->isFilling())
+                rowChanged();
+        });
+    });
     connect(list, &TStripList::stripRemoved, this, &Ttable_11_Form::rowChanged);
     return list;
 }

@@ -347,6 +347,8 @@ void Ttable_9_Form::bindColumns()
         l.first->setNumberColumn(l.second);
         l.first->setParentKey(QStringLiteral("hx"), [this] { return sheetNo(); });
         l.first->setKeepNumbers(true);
+        // Paging through the sheets refills the strips that exist.
+        l.first->setReuseStrips(true);
     }
 
     TFieldSet &f = fields();

@@ -5,6 +5,7 @@
 #include "Pickers.h"
 #include "table_7_Frm.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QDir>
@@ -352,6 +353,7 @@ void TestTable7::rowsKeptForReuseStartBlank()
         QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_05_cp(iid, scxhx, xh, cp_name, IS_WH) values (?, '001', ?, ?, '1')"),
                            {m_iid, xh, QStringLiteral("产品%1").arg(xh)}));
     F form;
+    form.show();
     form.LoadRecord(m_iid);
     QCOMPARE(form.rows<TSC_1_EDIT_Form>(F::Products).size(), 3);
     // The middle row goes; a row added after it stands last, blank, with "否".
@@ -359,11 +361,15 @@ void TestTable7::rowsKeptForReuseStartBlank()
     auto *added = static_cast<TSC_1_EDIT_Form *>(form.addRow(F::Products));
     QVERIFY(added->ed_cpmc->text().isEmpty() && added->wh.second->isChecked());
     QCOMPARE(added->numberLabel()->text(), QStringLiteral("3"));
-    auto *panel = form.list(F::Products);
-    QList<int> shown; // the visible rows top to bottom, by their labels
-    for (int i = 0; i < panel->layout()->count(); ++i)
-        if (auto *strip = qobject_cast<TRowStrip *>(panel->layout()->itemAt(i)->widget()); strip && !strip->isHidden())
-            shown << strip->numberLabel()->text().toInt();
+    QCoreApplication::processEvents();
+    QList<TRowStrip *> onShow; // the visible rows top to bottom, by their labels
+    for (TRowStrip *strip : form.list(F::Products)->findChildren<TRowStrip *>())
+        if (strip->isVisible())
+            onShow << strip;
+    std::sort(onShow.begin(), onShow.end(), [](TRowStrip *a, TRowStrip *b) { return a->y() < b->y(); });
+    QList<int> shown;
+    for (TRowStrip *strip : onShow)
+        shown << strip->numberLabel()->text().toInt();
     QCOMPARE(shown, QList<int>({1, 3, 3}));
     QCOMPARE(form.rows<TSC_1_EDIT_Form>(F::Products).last(), added);
 
@@ -372,7 +378,7 @@ void TestTable7::rowsKeptForReuseStartBlank()
     QCoreApplication::processEvents();
     int visible = 0;
     for (TSC_1_EDIT_Form *strip : form.findChildren<TSC_1_EDIT_Form *>())
-        visible += strip->isHidden() ? 0 : 1;
+        visible += strip->isVisible() ? 1 : 0;
     QCOMPARE(visible, 1);
     auto *row = form.rows<TSC_1_EDIT_Form>(F::Products).first();
     QCOMPARE(row->ed_cpmc->text(), QStringLiteral("产品002"));
