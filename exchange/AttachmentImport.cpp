@@ -5,6 +5,7 @@
 #include "RegistrationTables.h"
 #include "ReportTables.h"
 #include "ShareCommon.h"
+#include "lib_Common.h"
 
 #include <QDir>
 #include <QFile>
@@ -336,6 +337,8 @@ void TAttachmentImport::RecoverPending()
         RemoveAttachmentFiles(gone);
         DMOD->Exec(QStringLiteral("delete from attach_pending where batch = ?"), {batch});
     }
+    // Unpacked packages are scratch: an import that needs its copy unpacks again.
+    DeleteFolder(SystemInfo().GetAppPath() + QStringLiteral("work/data"));
     // A staged copy left now belongs to an import that never committed.
     for (const QString &name : QDir(store).entryList(QDir::Files | QDir::Hidden))
         if (isStagedName(name))

@@ -678,6 +678,9 @@ void TestRegistrationPackage::workCutShortIsFinishedOrUndoneAtTheNextStart()
     write(m_outDir->filePath(QStringLiteral(".Tessaron_[x].ZIP.Ab12Cd.x9Y8z7")), "libzip's partial");
     QVERIFY(QDir().mkpath(folder().path() + QStringLiteral("work")));
     write(folder().path() + QStringLiteral("work/exports.pending"), zip.toUtf8() + '\n');
+    // And an import killed at any moment leaves its unpacked copy.
+    QVERIFY(QDir().mkpath(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[x]/Attr")));
+    write(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[x]/Attr/B4E1.pdf"), "unpacked");
 
     TAttachmentImport::RecoverPending();
 
@@ -688,6 +691,7 @@ void TestRegistrationPackage::workCutShortIsFinishedOrUndoneAtTheNextStart()
     QCOMPARE(QDir(m_outDir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Tessaron_[x].ZIP.old")});
     QVERIFY(!QFileInfo::exists(folder().path() + QStringLiteral("work/exports.pending")));
+    QCOMPARE(workFiles(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRegistrationPackage)
