@@ -68,7 +68,8 @@ PY
 sql() {
   mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P"$port" -uroot whp -N -B -e "$1" 2>/dev/null
 }
-import() { "$bin" import-registration --overwrite "$prog/pkg/$1.zip" >"$prog/import.log" 2>&1; }
+import_args() { echo import-registration --overwrite "$prog/pkg/$1.zip"; }
+import() { "$bin" $(import_args "$1") >"$prog/import.log" 2>&1; }
 export_r() { "$bin" export-registration --folder "$prog/out" R >/dev/null 2>&1; }
 
 # State checks after the recovering command; prints A or B, or the fault.
@@ -103,11 +104,12 @@ import_ms=$(( (t1 - t0) / 1000000 )); export_ms=$(( (t2 - t1) / 1000000 ))
 echo "uninterrupted: import ${import_ms} ms, export ${export_ms} ms (load: $(uptime | sed 's/.*average: //'))"
 first=$(check) || { echo "state after clean runs: $first" >&2; exit 1; }
 
-# Runs `command` in the background and kills target (cmd: the command, server:
-# the database server) after a random moment within its usual time.
+# Runs the program with the given arguments in the background and kills target
+# (cmd: the program, server: the database server) after a random moment within
+# its usual time.
 kill_during() {
   local what="$1" span="$2"; shift 2
-  "$@" & local pid=$!
+  "$bin" "$@" >/dev/null 2>&1 & local pid=$!
   local wait_ms=$(( RANDOM % (span + span / 5 + 1) ))
   sleep "$(awk -v ms="$wait_ms" 'BEGIN{printf "%.3f", ms/1000}')"
   if [ "$what" = cmd ]; then
@@ -124,9 +126,9 @@ fails=0
 for kind in cmd server; do
   for i in $(seq 1 "$kills"); do
     pkg=$([ $(( i % 2 )) = 0 ] && echo A || echo B)
-    kill_during "$kind" "$import_ms" import "$pkg"
+    kill_during "$kind" "$import_ms" $(import_args "$pkg")
     if [ "$kind" = cmd ]; then
-      kill_during cmd "$export_ms" export_r
+      kill_during cmd "$export_ms" export-registration --folder "$prog/out" R
     fi
     export_r || true
     state=$(check) || { echo "$kind kill $i: $state"; fails=$((fails + 1)); continue; }
