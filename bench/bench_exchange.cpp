@@ -69,13 +69,13 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     TRegistrationPackage exporter;
     t.start();
-    if (!exporter.Export(iid, out.path())) {
+    if (!exporter.ExportPackage(iid, out.path())) {
         std::fprintf(stderr, "export failed\n");
         return 1;
     }
     say("export (DataInfo.XML, attachments, zip)", t.elapsed());
     QByteArray document;
-    exporter.BuildDataInfo(iid, &document, &error);
+    exporter.WriteDataInfo(iid, &document, &error);
     std::printf("package: %lld bytes (DataInfo.XML %lld bytes)\n",
                 static_cast<long long>(QFileInfo(exporter.ExportedFile()).size()),
                 static_cast<long long>(document.size()));
@@ -84,13 +84,13 @@ int main(int argc, char **argv)
     QDir(AttachDirPath()).removeRecursively();
     TRegistrationPackage importer;
     t.start();
-    if (!importer.Open(exporter.ExportedFile())) {
+    if (!importer.OpenPackage(exporter.ExportedFile())) {
         std::fprintf(stderr, "opening the package failed\n");
         return 1;
     }
     const qint64 open = t.elapsed();
     t.start();
-    if (importer.Import({}) != TRegistrationPackage::ImportResult::Imported) {
+    if (importer.ImportPackage({}) != TRegistrationPackage::ImportResult::Imported) {
         std::fprintf(stderr, "import failed\n");
         return 1;
     }

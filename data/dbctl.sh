@@ -179,7 +179,10 @@ prepare_dir() {
 
 case "$cmd" in
   init)   prepare_dir; ( flock 9; do_init ) 9>"$datadir/.lock" ;;
-  start)  prepare_dir; ( flock 9; do_start ) 9>"$datadir/.lock" ;;
+  # A server of ours that already answers needs nothing: return at once, without
+  # waiting for the lock that a start elsewhere may hold while its server comes up.
+  start)  prepare_dir; check_port; if answers && own_server_answers; then exit 0; fi
+          ( flock 9; do_start ) 9>"$datadir/.lock" ;;
   stop)   do_stop ;;
   status) check_port; answers ;;
   *) die "unknown command '$cmd'" ;;

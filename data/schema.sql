@@ -887,3 +887,19 @@ CREATE INDEX IF NOT EXISTS `ix_summary` ON `tb_ppr_01` (`iid`, `hyfl_dm`, `hyfl_
 -- Catalogue search: a name equal to the key is found without reading the table.
 CREATE INDEX IF NOT EXISTS `ix_cname` ON `d_xhwz` (`cname`);
 CREATE INDEX IF NOT EXISTS `ix_oname` ON `d_xhwz` (`oname`(100));
+
+-- ---------------------------------------------------------------------------
+-- Attached files waiting to be put in place
+-- ---------------------------------------------------------------------------
+-- An import copies the files it brings beside their places under temporary
+-- names and records here, in the transaction that stores its rows, which names
+-- they are to take ('M') and which replaced files are to go ('D'), with one 'C'
+-- row telling that the transaction committed. Once the files are in place the
+-- rows go; rows found at start-up belong to an import that was cut short after
+-- its commit and are finished then.
+CREATE TABLE IF NOT EXISTS `attach_pending` (
+  `batch` VARCHAR(40)  NOT NULL,
+  `kind`  CHAR(1)      NOT NULL,
+  `name`  VARCHAR(255) NOT NULL DEFAULT '',
+  KEY `ix_batch` (`batch`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;

@@ -4,11 +4,16 @@
 #include "DataModule.h"
 #include "RegistrationTables.h"
 #include "ReportTables.h"
+#include "ShareCommon.h"
+#include "lib_Common.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
 #include <QSqlQuery>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -23,7 +28,46 @@ static QString stagedName(const QString &name)
     return QStringLiteral(".") + name + QStringLiteral(".incoming");
 }
 
-TAttachmentImport::TAttachmentImport(const QString &fromFolder) : m_from(fromFolder) {}
+static bool isStagedName(const QString &name)
+{
+    // ".importing" is what imports of earlier releases left behind.
+    return name.startsWith(QLatin1Char('.'))
+           && (name.endsWith(QLatin1String(".incoming")) || name.endsWith(QLatin1String(".importing")));
+}
+
+// Held from staging until the files are in place; RecoverPending leaves the
+// attachment folder alone while another process holds it. The lock of a process
+// that has died is taken over.
+static std::unique_ptr<QLockFile> attachmentLock()
+{
+    const QString dir = SystemInfo().GetAppPath() + QStringLiteral("work");
+    QDir().mkpath(dir);
+    auto lock = std::make_unique<QLockFile>(dir + QStringLiteral("/.attachments.lock"));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// Whether a row of any attachment table names the stored file; in doubt, true.
+static bool namedByARow(const QString &name)
+{
+    for (const QString &table : attachmentTables()) {
+        QSqlQuery q = DMOD->Select(QStringLiteral("select 1 from `%1` where NFIleName = ? limit 1").arg(table), {name});
+        if (!q.isActive() || q.next())
+            return true;
+    }
+    return false;
+}
+
+// rename() replaces the old file in one step.
+static bool moveOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+TAttachmentImport::TAttachmentImport(const QString &fromFolder)
+    : m_from(fromFolder), m_batch(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
 
 TAttachmentImport::~TAttachmentImport()
 {
@@ -99,19 +143,24 @@ QStringList TAttachmentImport::replacedNames() const
         }
     }
     names.removeDuplicates();
+    m_oldNames = names;
     return names;
 }
 
 bool TAttachmentImport::stage(QString *error)
 {
     drop();
+    m_lock = attachmentLock();
+    if (!m_lock->lock()) {
+        m_lock.reset();
+        *error = QStringLiteral("附件目录正被其他程序使用");
+        return false;
+    }
     QDir from(m_from);
     QStringList present;
     for (const QString &name : std::as_const(m_names))
         if (!m_from.isEmpty() && QFileInfo(from.filePath(name)).isFile())
             present << name;
-    if (present.isEmpty())
-        return true;
     for (const QString &name : std::as_const(present)) {
         bool used = false;
         if (!usedByOthers(name, &used, error))
@@ -122,7 +171,7 @@ bool TAttachmentImport::stage(QString *error)
         }
     }
     // AttachDir has told the user when the folder cannot be made.
-    const QString store = AttachDir();
+    const QString store = present.isEmpty() ? AttachDirPath() : AttachDir();
     if (store.isEmpty()) {
         *error = QStringLiteral("附件目录出错，目录不存在！");
         return false;
@@ -137,6 +186,26 @@ bool TAttachmentImport::stage(QString *error)
         }
         m_staged << name;
     }
+    if (!record(error)) {
+        drop();
+        return false;
+    }
+    return true;
+}
+
+bool TAttachmentImport::record(QString *error)
+{
+    const QStringList columns{QStringLiteral("batch"), QStringLiteral("kind"), QStringLiteral("name")};
+    QList<QVariantList> rows{{m_batch, QStringLiteral("C"), QStringLiteral("")}};
+    for (const QString &name : std::as_const(m_staged))
+        rows << QVariantList{m_batch, QStringLiteral("M"), name};
+    for (const QString &name : std::as_const(m_oldNames))
+        if (!m_names.contains(name))
+            rows << QVariantList{m_batch, QStringLiteral("D"), name};
+    if (!DMOD->InsertRows(QStringLiteral("attach_pending"), columns, rows)) {
+        *error = DMOD->LastError();
+        return false;
+    }
     return true;
 }
 
@@ -145,15 +214,16 @@ bool TAttachmentImport::commit(QString *error)
     const QString store = AttachDirPath();
     QStringList failed;
     for (const QString &name : std::as_const(m_staged)) {
-        const QByteArray from = QFile::encodeName(store + QLatin1Char('/') + stagedName(name));
-        const QByteArray to = QFile::encodeName(store + QLatin1Char('/') + name);
-        // rename() replaces the old file in one step.
-        if (std::rename(from.constData(), to.constData()) != 0) {
-            QFile::remove(QString::fromLocal8Bit(from));
+        const QString from = store + QLatin1Char('/') + stagedName(name);
+        if (!moveOver(from, store + QLatin1Char('/') + name)) {
+            QFile::remove(from);
             failed << name;
         }
     }
     m_staged.clear();
+    removeUnnamed(m_oldNames);
+    DMOD->Exec(QStringLiteral("delete from attach_pending where batch = ?"), {m_batch});
+    m_lock.reset();
     if (!failed.isEmpty()) {
         *error = QStringLiteral("附件文件%1复制失败！").arg(failed.join(QStringLiteral("、")));
         return false;
@@ -164,19 +234,24 @@ bool TAttachmentImport::commit(QString *error)
 void TAttachmentImport::removeUnnamed(const QStringList &oldNames)
 {
     QStringList gone;
-    for (const QString &name : oldNames) {
-        if (m_names.contains(name))
-            continue;
-        bool named = false;
-        for (const QString &table : attachmentTables()) {
-            QSqlQuery q = DMOD->Select(QStringLiteral("select 1 from `%1` where NFIleName = ? limit 1").arg(table), {name});
-            if (!q.isActive() || q.next())
-                named = true; // in doubt, keep the file
-        }
-        if (!named)
+    for (const QString &name : oldNames)
+        if (!m_names.contains(name) && !namedByARow(name))
             gone << name;
-    }
     RemoveAttachmentFiles(gone);
+}
+
+bool TAttachmentImport::recorded(bool *known) const
+{
+    QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from attach_pending where batch = ? and kind = 'C'"),
+                               {m_batch});
+    *known = q.isActive() && q.next();
+    return *known && q.value(0).toInt() > 0;
+}
+
+void TAttachmentImport::leaveForRecovery()
+{
+    m_staged.clear();
+    m_lock.reset();
 }
 
 void TAttachmentImport::drop()
@@ -184,4 +259,88 @@ void TAttachmentImport::drop()
     for (const QString &name : std::as_const(m_staged))
         QFile::remove(AttachDirPath() + QLatin1Char('/') + stagedName(name));
     m_staged.clear();
+    m_lock.reset();
+}
+
+static QString exportJournal()
+{
+    return SystemInfo().GetAppPath() + QStringLiteral("work/exports.pending");
+}
+
+// The temporary files of an export to zipPath: ".NAME.XXXXXX" and what libzip
+// makes beside it (".NAME.XXXXXX.XXXXXX").
+static void removeExportLeftovers(const QString &zipPath)
+{
+    const QFileInfo target(zipPath);
+    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('.');
+    const QDir dir = target.absoluteDir();
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(prefix))
+            QFile::remove(dir.filePath(name));
+}
+
+TExportGuard::TExportGuard(const QString &zipPath) : m_zipPath(zipPath), m_lock(attachmentLock())
+{
+    m_lock->lock();
+    QFile journal(exportJournal());
+    if (journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        journal.write(zipPath.toUtf8() + '\n');
+        journal.flush();
+        journal.close();
+    }
+}
+
+TExportGuard::~TExportGuard()
+{
+    QFile::remove(exportJournal());
+}
+
+void TAttachmentImport::RecoverPending()
+{
+    auto lock = attachmentLock();
+    if (!lock->tryLock(0))
+        return;
+    QFile journal(exportJournal());
+    if (journal.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> paths = journal.readAll().split('\n');
+        journal.close();
+        for (const QByteArray &path : paths)
+            if (!path.isEmpty())
+                removeExportLeftovers(QString::fromUtf8(path));
+        journal.remove();
+    }
+    QSqlQuery q = DMOD->Select(QStringLiteral("select batch, kind, name from attach_pending"));
+    if (!q.isActive())
+        return;
+    QStringList batches;
+    QHash<QString, QStringList> moves, removals;
+    while (q.next()) {
+        const QString batch = q.value(0).toString();
+        if (!batches.contains(batch))
+            batches << batch;
+        if (q.value(1).toString() == QLatin1String("M"))
+            moves[batch] << q.value(2).toString();
+        else if (q.value(1).toString() == QLatin1String("D"))
+            removals[batch] << q.value(2).toString();
+    }
+    const QString store = AttachDirPath();
+    for (const QString &batch : std::as_const(batches)) {
+        for (const QString &name : moves.value(batch)) {
+            const QString staged = store + QLatin1Char('/') + stagedName(name);
+            if (IsPlainFileName(name) && QFileInfo(staged).isFile())
+                moveOver(staged, store + QLatin1Char('/') + name);
+        }
+        QStringList gone;
+        for (const QString &name : removals.value(batch))
+            if (!namedByARow(name))
+                gone << name;
+        RemoveAttachmentFiles(gone);
+        DMOD->Exec(QStringLiteral("delete from attach_pending where batch = ?"), {batch});
+    }
+    // Unpacked packages are scratch: an import that needs its copy unpacks again.
+    DeleteFolder(SystemInfo().GetAppPath() + QStringLiteral("work/data"));
+    // A staged copy left now belongs to an import that never committed.
+    for (const QString &name : QDir(store).entryList(QDir::Files | QDir::Hidden))
+        if (isStagedName(name))
+            QFile::remove(store + QLatin1Char('/') + name);
 }

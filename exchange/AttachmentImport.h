@@ -5,9 +5,20 @@
 // files are first copied beside their places under temporary names, and put in
 // place only once the rows are stored; until then nothing in the attachment
 // folder changes.
+//
+// A process can die between the commit and the last rename. So stage(), which
+// runs inside the transaction that stores the rows, records there which staged
+// copies are to take which names and which replaced files are to go; commit()
+// carries that out and clears the record. RecoverPending() at the next start of
+// the program or of a command finishes what a cut-short import left recorded and
+// removes staged copies that no committed import recorded.
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class QLockFile;
 
 class TAttachmentImport
 {
@@ -25,8 +36,9 @@ public:
     bool named(const QString &storedName, QString *error);
 
     // Copies the named files that the incoming folder holds into the attachment
-    // folder under temporary names. False, with nothing left behind, when a name
-    // is in use by a record that stays, or a copy fails.
+    // folder under temporary names, and records the moves to come. Runs inside
+    // the transaction that stores the rows. False, with nothing left behind, when
+    // a name is in use by a record that stays, or a copy fails.
     bool stage(QString *error);
     // Puts the staged copies in place. False when one could not be renamed (the others are in place).
     bool commit(QString *error);
@@ -38,6 +50,18 @@ public:
 
     int stagedCount() const { return int(m_staged.size()); }
 
+    // When the commit's reply was lost: whether the record of stage() is in the
+    // database, that is, whether the transaction committed. known is false when
+    // the database does not answer.
+    bool recorded(bool *known) const;
+    // The outcome is unknown: the staged copies stay for RecoverPending to finish or remove.
+    void leaveForRecovery();
+
+    // Finishes the moves of imports that were cut short after their commit and
+    // removes staged copies no committed import recorded. Skipped while an
+    // import of another process holds the attachment folder.
+    static void RecoverPending();
+
 private:
     struct Replaced {
         QString table;
@@ -45,10 +69,29 @@ private:
         bool all = false;
     };
     bool usedByOthers(const QString &name, bool *used, QString *error) const;
+    bool record(QString *error);
     void drop();
 
     QString m_from;
     QList<Replaced> m_replaced;
     QStringList m_names;
     QStringList m_staged;
+    QString m_batch;
+    mutable QStringList m_oldNames; // read by replacedNames() before the rows go
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// Held by an export while it writes its zip: the zip is written beside its target
+// under temporary names, which are recorded until the guard goes, so that
+// RecoverPending can remove what an export cut short leaves behind. Exports,
+// imports and the recovery wait for one another.
+class TExportGuard
+{
+public:
+    explicit TExportGuard(const QString &zipPath);
+    ~TExportGuard();
+
+private:
+    QString m_zipPath;
+    std::unique_ptr<QLockFile> m_lock;
 };

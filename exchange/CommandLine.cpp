@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "AttachmentImport.h"
 #include "DataModule.h"
 #include "ShareCommon.h"
 
@@ -29,6 +30,8 @@ bool ConnectForCommand(TDMOD &dmod)
     }
     switch (dmod.BringUp()) {
     case TDMOD::BringUpResult::Connected:
+        // An import or export cut short last time is finished or undone first.
+        TAttachmentImport::RecoverPending();
         return true;
     case TDMOD::BringUpResult::BadPort:
         PrintLine(stderr, QStringLiteral("配置文件%1中的数据库端口“%2”不是有效的端口号,系统将退出!")

@@ -174,7 +174,7 @@ void TDJ_ExportDate_Form::ExportPackage()
     TRegistrationPackage package;
     ConnectPackage(package, Tree, ProgressStatus);
     exportAct->setEnabled(false);
-    const bool ok = package.Export(m_iid, E_Exp_path->text());
+    const bool ok = package.ExportPackage(m_iid, E_Exp_path->text());
     exportAct->setEnabled(!m_iid.isEmpty());
     if (ok)
         Share().InfoBox(QStringLiteral("数据文件 (  %1.zip  ) 导出成功！").arg(package.PackageName()),

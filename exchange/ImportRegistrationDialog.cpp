@@ -114,7 +114,7 @@ void TDJ_ImportDate_Form::OpenPackage(const QString &file)
     ProgressStatus->setValue(0);
     ProgressStatus->hide();
     E_imp_path->setText(QDir::toNativeSeparators(file));
-    if (m_package.Open(file)) {
+    if (m_package.OpenPackage(file)) {
         const auto &h = m_package.Header();
         ed_year->setText(h.registYear);
         ed_UNIT->setText(h.registUnit);
@@ -136,7 +136,7 @@ void TDJ_ImportDate_Form::ImportPackage()
     Tree->clear();
     m_running = true;
     updateActions();
-    const auto result = m_package.Import([this](const QString &) {
+    const auto result = m_package.ImportPackage([this](const QString &) {
         return Share().ShowMessageBox(QStringLiteral("本地数据库中已经有该企业数据，是否覆盖！"), QStringLiteral("提示"),
                                       QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, this)
                == QMessageBox::Ok;

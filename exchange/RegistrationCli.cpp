@@ -53,7 +53,7 @@ static int runExport(const QStringList &args)
     for (const QString &iid : std::as_const(ids)) {
         TRegistrationPackage package;
         PrintSteps(package);
-        if (package.Export(iid, QFileInfo(folder).absoluteFilePath()))
+        if (package.ExportPackage(iid, QFileInfo(folder).absoluteFilePath()))
             PrintLine(stdout, QDir::toNativeSeparators(package.ExportedFile()));
         else
             code = 1;
@@ -83,7 +83,7 @@ static int runImport(const QStringList &args)
         TRegistrationPackage package;
         PrintSteps(package);
         PrintLine(stdout, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
-        if (!package.Open(QFileInfo(file).absoluteFilePath())) {
+        if (!package.OpenPackage(QFileInfo(file).absoluteFilePath())) {
             failed = true;
             continue;
         }
@@ -92,7 +92,7 @@ static int runImport(const QStringList &args)
             failed = true;
             continue;
         }
-        switch (package.Import([overwrite](const QString &) { return overwrite; })) {
+        switch (package.ImportPackage([overwrite](const QString &) { return overwrite; })) {
         case TRegistrationPackage::ImportResult::Imported:
             break;
         case TRegistrationPackage::ImportResult::Cancelled:

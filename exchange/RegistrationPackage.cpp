@@ -1,6 +1,8 @@
 #include "RegistrationPackage.h"
 
+#include "AttachmentImport.h"
 #include "Attachments.h"
+#include "ExchangeSteps.h"
 #include "DataModule.h"
 #include "RegistrationTables.h"
 #include "ShareCommon.h"
@@ -28,7 +30,11 @@ static const char kFail[] = "...Faild!";
 static const qint64 kMaxDocumentBytes = qint64(256) << 20;
 
 TRegistrationPackage::TRegistrationPackage() = default;
-TRegistrationPackage::~TRegistrationPackage() = default;
+TRegistrationPackage::~TRegistrationPackage()
+{
+    if (!m_unpackFolder.isEmpty())
+        DeleteFolder(m_unpackFolder);
+}
 
 QString TRegistrationPackage::WorkFolder()
 {
@@ -181,7 +187,7 @@ int columnIndex(const QList<Column> &columns, const QString &name)
 
 } // namespace
 
-bool TRegistrationPackage::BuildDataInfo(const QString &iid, QByteArray *document, QString *error)
+bool TRegistrationPackage::WriteDataInfo(const QString &iid, QByteArray *document, QString *error)
 {
     const TTableDecls &tables = RegistrationDeclaration();
     const QList<Column> headColumns = Columns(tables.first());
@@ -232,15 +238,22 @@ bool TRegistrationPackage::BuildDataInfo(const QString &iid, QByteArray *documen
         else if (!fetchRows(table, columns, iid, &rows, error))
             return false;
         // Sub-tables are read once for the registration and then dealt out to their parents.
+        // Each parent finds its rows through an index by key, so the time grows
+        // with the rows, not with parents times rows.
         QList<QList<Column>> subColumns;
         QList<FetchedRows> subRows;
+        QList<QHash<QString, QList<int>>> subRowsByKey;
         if (!rows.rows.isEmpty()) {
             for (const TTableDecl &sub : table.subs) {
                 FetchedRows s;
                 subColumns << Columns(sub);
                 if (!fetchRows(sub, subColumns.last(), iid, &s, error))
                     return false;
+                QHash<QString, QList<int>> byKey;
+                for (int r = 0; r < s.keys.size(); ++r)
+                    byKey[s.keys.at(r)] << r;
                 subRows << s;
+                subRowsByKey << byKey;
             }
         }
         const int keyColumn = table.subs.isEmpty() ? -1 : columnIndex(columns, table.subs.first().parentKey);
@@ -250,9 +263,12 @@ bool TRegistrationPackage::BuildDataInfo(const QString &iid, QByteArray *documen
             const QString key = keyColumn >= 0 ? normalisedKey(row.at(keyColumn)) : QString();
             for (int s = 0; s < table.subs.size(); ++s) {
                 const FetchedRows &sr = subRows.at(s);
-                for (int r = 0; r < sr.rows.size(); ++r) {
-                    if (keyColumn >= 0 && sr.keys.at(r) != key)
-                        continue;
+                QList<int> all;
+                if (keyColumn < 0)
+                    for (int r = 0; r < sr.rows.size(); ++r)
+                        all << r;
+                const QList<int> &mine = keyColumn >= 0 ? subRowsByKey.at(s).value(key) : all;
+                for (const int r : mine) {
                     w.open(3, table.subs.at(s).element);
                     writeRow(w, 4, subColumns.at(s), sr.rows.at(r));
                     w.close(3, table.subs.at(s).element);
@@ -307,7 +323,7 @@ bool TRegistrationPackage::exportFail(const QString &text)
     return false;
 }
 
-bool TRegistrationPackage::Export(const QString &iid, const QString &targetFolder)
+bool TRegistrationPackage::ExportPackage(const QString &iid, const QString &targetFolder)
 {
     m_packageName.clear();
     m_exportedFile.clear();
@@ -341,7 +357,7 @@ bool TRegistrationPackage::Export(const QString &iid, const QString &targetFolde
     progress(0);
     QByteArray document;
     QString error;
-    if (!BuildDataInfo(iid, &document, &error))
+    if (!WriteDataInfo(iid, &document, &error))
         return exportFail(QStringLiteral("写入数据文件失败：") + error + QLatin1String(kFail));
     QFile xml(work + QStringLiteral("/DataInfo.XML"));
     if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate) || xml.write(document) != document.size()
@@ -355,7 +371,12 @@ bool TRegistrationPackage::Export(const QString &iid, const QString &targetFolde
     progress(90);
 
     const QString zipPath = QDir(folder).absoluteFilePath(m_packageName + QStringLiteral(".ZIP"));
-    if (!ZipFolder(work, zipPath, &error))
+    bool zipped;
+    {
+        const TExportGuard guard(zipPath);
+        zipped = ZipFolder(work, zipPath, &error);
+    }
+    if (!zipped)
         return exportFail(QStringLiteral("压缩数据文件失败：") + error + QLatin1String(kFail));
     DeleteFolder(work);
     m_exportedFile = zipPath;
@@ -431,7 +452,16 @@ bool TRegistrationPackage::readDocument(const QString &path, QString *error)
     QXmlStreamReader r(text);
     int headerCount = 0;
     QHash<QString, QString> header;
-    if (r.readNextStartElement()) {
+    // A document type may declare entities that point at local files or expand
+    // without end; a package never needs one, so it is refused rather than skipped.
+    while (!r.atEnd() && !r.isStartElement()) {
+        r.readNext();
+        if (r.isDTD()) {
+            *error = QStringLiteral("第%1行：含有文档类型声明（DOCTYPE）").arg(r.lineNumber());
+            return false;
+        }
+    }
+    if (r.isStartElement()) {
         while (r.readNextStartElement()) {
             if (r.name().compare(QLatin1String("header"), Qt::CaseInsensitive) == 0) {
                 while (r.readNextStartElement()) {
@@ -473,16 +503,7 @@ bool TRegistrationPackage::readDocument(const QString &path, QString *error)
     return true;
 }
 
-// A file or folder of dir whose name equals name without regard to case.
-static QString findEntry(const QString &dir, const QString &name, QDir::Filters filter)
-{
-    for (const QString &e : QDir(dir).entryList(filter | QDir::NoDotAndDotDot | QDir::Hidden))
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir + QLatin1Char('/') + e;
-    return QString();
-}
-
-bool TRegistrationPackage::Open(const QString &zipFile)
+bool TRegistrationPackage::OpenPackage(const QString &zipFile)
 {
     m_open = false;
     m_file = zipFile;
@@ -503,12 +524,13 @@ bool TRegistrationPackage::Open(const QString &zipFile)
         line(QStringLiteral("解压数据文件失败：") + error, LineKind::Fail);
         return false;
     }
-    const QString xml = findEntry(m_unpackFolder, QStringLiteral("DataInfo.XML"), QDir::Files);
+    const QString xml = FindEntry(m_unpackFolder, QStringLiteral("DataInfo.XML"), QDir::Files);
     if (xml.isEmpty()) {
         line(QStringLiteral("导入失败数据文件不存在！"), LineKind::Fail);
         return false;
     }
     if (!readDocument(xml, &error)) {
+        DeleteFolder(m_unpackFolder);
         m_items.clear();
         m_header = HeaderValues();
         line(error.isEmpty() ? QStringLiteral("文件格式不正确！")
@@ -578,7 +600,12 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
             break;
         }
         case TColumnInfo::Text:
-            if (column->width > 0 && text.size() > column->width) {
+            // Some widths count GBK bytes, as the forms count them.
+            if (column->widthInBytes && column->width > 0 && GbkLength(text) > column->width) {
+                *error = QStringLiteral("%1.%2的内容超过%3个字节").arg(kind.element, value.first).arg(column->width);
+                return false;
+            }
+            if (!column->widthInBytes && column->width > 0 && text.size() > column->width) {
                 *error = QStringLiteral("%1.%2的内容超过%3个字符").arg(kind.element, value.first).arg(column->width);
                 return false;
             }
@@ -600,14 +627,6 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
     }
     out.columns.prepend(QStringLiteral("iid"));
     out.values.prepend(m_targetId);
-    if (kind.attachments) {
-        const int at = out.columns.indexOf(QStringLiteral("NFIleName"));
-        const QString stored = at >= 0 ? out.values.at(at).toString() : QString();
-        if (!stored.isEmpty() && !IsPlainFileName(stored)) {
-            *error = QStringLiteral("附件文件名“%1”不正确").arg(stored);
-            return false;
-        }
-    }
     rows->append(out);
     return true;
 }
@@ -620,61 +639,32 @@ bool TRegistrationPackage::buildRows(const Item &item, QList<PendingRow> *rows, 
 
 bool TRegistrationPackage::insertRows(const QList<PendingRow> &rows, QString *error)
 {
-    // Consecutive rows with the same columns go to the server together.
-    int i = 0;
-    while (i < rows.size()) {
-        const PendingRow &first = rows.at(i);
-        QList<QVariantList> values{first.values};
-        while (i + values.size() < rows.size() && rows.at(i + values.size()).table == first.table
-               && rows.at(i + values.size()).columns == first.columns)
-            values << rows.at(i + values.size()).values;
-        if (!DMOD->InsertRows(first.table, first.columns, values)) {
+    // Rows of one table with the same columns go to the server together, however
+    // they are spread over the document: a registration holds thousands of rows
+    // of a few tables, and one statement per row costs a round trip each.
+    QList<QPair<const PendingRow *, QList<QVariantList>>> batches;
+    QHash<QString, int> batchOf;
+    for (const PendingRow &row : rows) {
+        const QString key = row.table + QLatin1Char('\n') + row.columns.join(QLatin1Char(','));
+        auto it = batchOf.constFind(key);
+        if (it == batchOf.cend()) {
+            it = batchOf.insert(key, int(batches.size()));
+            batches.append(qMakePair(&row, QList<QVariantList>()));
+        }
+        batches[*it].second << row.values;
+    }
+    for (const auto &batch : std::as_const(batches)) {
+        if (!DMOD->InsertRows(batch.first->table, batch.first->columns, batch.second)) {
             *error = DMOD->LastError();
             return false;
         }
-        i += values.size();
-        m_rowsDone += values.size();
+        m_rowsDone += int(batch.second.size());
         progress(20 + 75 * m_rowsDone / qMax(1, m_rowsTotal));
     }
     return true;
 }
 
-static QString stagedName(const QString &name)
-{
-    return QStringLiteral(".") + name + QStringLiteral(".importing");
-}
-
-bool TRegistrationPackage::stageAttachments(QStringList *names, QString *error)
-{
-    const QString attr = findEntry(m_unpackFolder, QStringLiteral("Attr"), QDir::Dirs);
-    if (attr.isEmpty())
-        return true;
-    // AttachDir has told the user when the folder cannot be made.
-    const QString store = AttachDir();
-    if (store.isEmpty()) {
-        error->clear();
-        return false;
-    }
-    for (const QString &name : QDir(attr).entryList(QDir::Files | QDir::Hidden)) {
-        const QString staged = store + QLatin1Char('/') + stagedName(name);
-        if (!CopyFileOver(attr + QLatin1Char('/') + name, staged)) {
-            *error = QStringLiteral("复制附件%1失败").arg(name);
-            dropStaged(*names);
-            QFile::remove(staged);
-            return false;
-        }
-        *names << name;
-    }
-    return true;
-}
-
-void TRegistrationPackage::dropStaged(const QStringList &names)
-{
-    for (const QString &name : names)
-        QFile::remove(AttachDirPath() + QLatin1Char('/') + stagedName(name));
-}
-
-TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQuestion &askOverwrite)
+TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const OverwriteQuestion &askOverwrite)
 {
     const QString failed = QStringLiteral("导入数据失败！");
     bool checks = true;
@@ -698,7 +688,6 @@ TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQ
     // The target id: the package's own, unless another registration here uses it.
     m_targetId = m_header.exchUuid;
     bool overwrite = false;
-    QStringList oldFiles;
     if (m_targetId.isEmpty()) {
         m_targetId = DMOD->NewUnusedRecordId();
     } else {
@@ -717,7 +706,6 @@ TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQ
                     return ImportResult::Cancelled;
                 }
                 overwrite = true;
-                oldFiles = AttachmentFiles(AttachmentTable(RegistrationDeclaration()), m_targetId);
             } else {
                 m_targetId = DMOD->NewUnusedRecordId();
             }
@@ -726,84 +714,105 @@ TRegistrationPackage::ImportResult TRegistrationPackage::Import(const OverwriteQ
     progress(0);
 
     // Everything is checked and turned into rows before the database is touched.
+    // Only the files that an attachment row of the package names come in, and
+    // never over a file that a record staying here names.
+    const QString attachmentTable = AttachmentTable(RegistrationDeclaration());
     QString error;
-    QList<QList<PendingRow>> itemRows;
+    if (!QFileInfo(m_unpackFolder).isDir() && !UnzipSafely(m_file, m_unpackFolder, limits, &error)) {
+        line(QStringLiteral("解压数据文件失败：") + error, LineKind::Fail);
+        return finish(ImportResult::Failed);
+    }
+    TAttachmentImport files(FindEntry(m_unpackFolder, QStringLiteral("Attr"), QDir::Dirs));
+    // The target's rows are the package's own once stored (the old ones, if any, are replaced).
+    files.replacing(attachmentTable, {m_targetId});
+    const QStringList oldNames = files.replacedNames();
+    QList<PendingRow> rows;
     m_warned.clear();
-    m_rowsTotal = 0;
     m_rowsDone = 0;
     for (const Item &item : std::as_const(m_items)) {
-        QList<PendingRow> rows;
         if (!buildRows(item, &rows, &error)) {
             line(QStringLiteral("数据文件内容不正确：") + error, LineKind::Fail);
             line(failed, LineKind::Fail);
-            return ImportResult::Failed;
+            return finish(ImportResult::Failed);
         }
-        m_rowsTotal += rows.size();
-        itemRows << rows;
+    }
+    m_rowsTotal = int(rows.size());
+    for (const PendingRow &row : std::as_const(rows)) {
+        if (row.table.compare(attachmentTable, Qt::CaseInsensitive) != 0)
+            continue;
+        const int at = row.columns.indexOf(QStringLiteral("NFIleName"));
+        if (at >= 0 && !files.named(row.values.at(at).toString(), &error)) {
+            line(QStringLiteral("数据文件内容不正确：") + error, LineKind::Fail);
+            line(failed, LineKind::Fail);
+            return finish(ImportResult::Failed);
+        }
     }
     progress(10);
 
-    QStringList staged;
-    if (!stageAttachments(&staged, &error)) {
-        if (!error.isEmpty())
-            line(error, LineKind::Fail);
-        line(failed, LineKind::Fail);
-        return ImportResult::Failed;
-    }
-    progress(20);
-
-    QString failedItem;
-    const bool stored = DMOD->InTransaction([&] {
+    bool committing = false;
+    bool stored = DMOD->InTransaction([&] {
         if (overwrite && !DeleteRegistrationRows(m_targetId)) {
             error = DMOD->LastError();
             return false;
         }
-        for (int i = 0; i < m_items.size(); ++i) {
-            const Item &item = m_items.at(i);
-            const QString label = item.hasTabName ? item.tabName : QStringLiteral("附件:") + [&] {
-                for (const auto &v : item.row.values)
-                    if (v.first.compare(QLatin1String("OFileName"), Qt::CaseInsensitive) == 0)
-                        return v.second;
-                return QString();
-            }();
-            if (!insertRows(itemRows.at(i), &error)) {
-                failedItem = label;
-                return false;
-            }
-            line(QStringLiteral("导入[%1]完成！").arg(label), LineKind::Done);
-        }
+        if (!insertRows(rows, &error))
+            return false;
+        // Checked and copied inside the transaction: no other record can take a
+        // name between the check and the commit.
+        if (!files.stage(&error))
+            return false;
+        committing = true;
         return true;
     });
-    if (!stored) {
-        dropStaged(staged);
-        if (error.isEmpty())
-            error = DMOD->LastError();
-        line(failedItem.isEmpty() ? error : QStringLiteral("导入[%1]失败：%2").arg(failedItem, error), LineKind::Fail);
-        line(failed, LineKind::Fail);
-        return ImportResult::Failed;
-    }
-
-    // The rows are in; now the files: the old registration's files go unless the
-    // package brings a file of the same name, and the staged copies take their places.
-    for (const QString &name : std::as_const(staged))
-        oldFiles.removeAll(name);
-    RemoveAttachmentFiles(oldFiles);
-    const QString store = AttachDirPath();
-    bool filesOk = true;
-    for (const QString &name : std::as_const(staged)) {
-        const QByteArray from = QFile::encodeName(store + QLatin1Char('/') + stagedName(name));
-        const QByteArray to = QFile::encodeName(store + QLatin1Char('/') + name);
-        if (std::rename(from.constData(), to.constData()) != 0) {
-            line(QStringLiteral("附件文件%1复制失败！").arg(name), LineKind::Fail);
-            QFile::remove(QString::fromLocal8Bit(from));
-            filesOk = false;
+    if (!stored && committing) {
+        // The commit's answer did not come: what was stored tells.
+        bool known = false;
+        stored = files.recorded(&known);
+        if (!known) {
+            files.leaveForRecovery();
+            line(DMOD->LastError(), LineKind::Fail);
+            line(QStringLiteral("数据库连接中断，无法确认导入是否完成；下次启动时将自动完成或撤销附件文件的导入。"), LineKind::Fail);
+            return finish(ImportResult::Failed);
         }
     }
-    if (!filesOk) {
+    if (!stored) {
+        if (error.isEmpty())
+            error = DMOD->LastError();
+        // A missing attachment folder has been told in a box already.
+        if (QFileInfo(AttachDirPath()).isDir())
+            line(error, LineKind::Fail);
         line(failed, LineKind::Fail);
-        return ImportResult::Failed;
+        return finish(ImportResult::Failed);
     }
+    for (const Item &item : std::as_const(m_items))
+        line(QStringLiteral("导入[%1]完成！").arg(itemLabel(item)), LineKind::Done);
+
+    // The rows are in; the staged copies take their places, and the replaced
+    // registration's files that no row names any more go.
+    if (!files.commit(&error)) {
+        line(error, LineKind::Fail);
+        line(failed, LineKind::Fail);
+        return finish(ImportResult::Failed);
+    }
+    files.removeUnnamed(oldNames);
     progress(100);
     line(QStringLiteral("导入数据完成...OK"), LineKind::Done);
-    return ImportResult::Imported;
+    return finish(ImportResult::Imported);
+}
+
+QString TRegistrationPackage::itemLabel(const Item &item)
+{
+    if (item.hasTabName)
+        return item.tabName;
+    for (const auto &v : item.row.values)
+        if (v.first.compare(QLatin1String("OFileName"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("附件:") + v.second;
+    return QStringLiteral("附件:");
+}
+
+// The unpacked copy goes after every import: the next one unpacks afresh.
+TRegistrationPackage::ImportResult TRegistrationPackage::finish(ImportResult result)
+{
+    DeleteFolder(m_unpackFolder);
+    return result;
 }

@@ -35,20 +35,20 @@ public:
     static QString WorkFolder();
 
     // Writes the package of registration iid into targetFolder as Tessaron_[name].ZIP.
-    bool Export(const QString &iid, const QString &targetFolder);
+    bool ExportPackage(const QString &iid, const QString &targetFolder);
     QString PackageName() const { return m_packageName; } // "Tessaron_[name]"
     QString ExportedFile() const { return m_exportedFile; }
     // DataInfo.XML of one registration, as GBK bytes; false when it has no tb_dj_00 row
     // or a statement fails (error says why).
-    bool BuildDataInfo(const QString &iid, QByteArray *document, QString *error);
+    bool WriteDataInfo(const QString &iid, QByteArray *document, QString *error);
 
     // Unpacks a package into the work folder and reads it whole; the header is then known.
-    bool Open(const QString &zipFile);
+    bool OpenPackage(const QString &zipFile);
     bool IsOpen() const { return m_open; }
     QString PackageFile() const { return m_file; }
     const RegistrationPackageFormat::HeaderValues &Header() const { return m_header; }
     // Stores the opened package's registration in one transaction, with its files.
-    ImportResult Import(const OverwriteQuestion &askOverwrite);
+    ImportResult ImportPackage(const OverwriteQuestion &askOverwrite);
     QString ImportedId() const { return m_targetId; }
 
     // A row element as read: its column elements and its sub-table rows.
@@ -80,8 +80,8 @@ private:
     bool buildRows(const Item &item, QList<PendingRow> *rows, QString *error);
     bool buildRow(const TTableDecl &table, const RowData &row, QList<PendingRow> *rows, QString *error);
     bool insertRows(const QList<PendingRow> &rows, QString *error);
-    bool stageAttachments(QStringList *names, QString *error);
-    void dropStaged(const QStringList &names);
+    static QString itemLabel(const Item &item);
+    ImportResult finish(ImportResult result);
 
     LineSink m_lines;
     ProgressSink m_progress;

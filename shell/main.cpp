@@ -1,5 +1,6 @@
 // Solvanter: program entry.
 
+#include "AttachmentImport.h"
 #include "DataCli.h"
 #include "DataModule.h"
 #include "MainForm.h"
@@ -118,6 +119,9 @@ int main(int argc, char *argv[])
         Share().WarnBox(QStringLiteral("数据库连接异常，请联系系统支持人员！"), QStringLiteral("警告"));
         return 1;
     }
+
+    // An import or export cut short last time is finished or undone before anything else.
+    TAttachmentImport::RecoverPending();
 
     RegisterProgramForms();
     RegisterProgramCommands();

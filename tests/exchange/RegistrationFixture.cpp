@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "PackageFormat.h"
 #include "RegistrationTables.h"
+#include "lib_Common.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +79,13 @@ QVariant valueFor(const QString &table, const TColumnInfo &c, int index, const P
         return QVariant();
     if (spin % 9 == 7)
         return QString();
-    const QString text = TrickyText();
-    return c.width > 0 ? text.left(c.width) : text;
+    QString text = TrickyText();
+    if (c.width > 0)
+        text = text.left(c.width);
+    // A width the forms count in GBK bytes holds no more bytes than that.
+    while (c.widthInBytes && GbkLength(text) > c.width)
+        text.chop(1);
+    return text;
 }
 
 void addRows(QList<Row> *out, const QString &table, int count, Place place, const QString &iid,

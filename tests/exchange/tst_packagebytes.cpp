@@ -65,7 +65,7 @@ void TestPackageBytes::documentIsByteIdenticalToTheRecordedOne()
     TRegistrationPackage p;
     QByteArray bytes;
     QString error;
-    QVERIFY2(p.BuildDataInfo(QLatin1String(kIid), &bytes, &error), qPrintable(error));
+    QVERIFY2(p.WriteDataInfo(QLatin1String(kIid), &bytes, &error), qPrintable(error));
     const QByteArray expected = readFile(golden("DataInfo.XML"));
     QVERIFY(!expected.isEmpty());
     const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();

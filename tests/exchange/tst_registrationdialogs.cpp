@@ -133,7 +133,7 @@ QString TestRegistrationDialogs::exportedPackage()
 {
     static QTemporaryDir out;
     TRegistrationPackage p;
-    return p.Export(m_iid, out.path()) ? p.ExportedFile() : QString();
+    return p.ExportPackage(m_iid, out.path()) ? p.ExportedFile() : QString();
 }
 
 void TestRegistrationDialogs::importShowsTheHeaderAndAsksBeforeOverwriting()

@@ -1,5 +1,6 @@
 // Registration packages: the document written, the round trip through a zip on
 // disk, overwriting, the new-id rule, and packages that must be refused whole.
+#include "AttachmentImport.h"
 #include "Attachments.h"
 #include "DataModule.h"
 #include "RegistrationFixture.h"
@@ -7,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -137,6 +139,10 @@ private slots:
     void refusedPackages_data();
     void refusedPackages();
     void readingIsLenientWhereTheFormatAllows();
+    void onlyFilesThatARowNamesComeIn();
+    void aFileAnotherRegistrationNamesIsNeverReplaced();
+    void rowsOfOneTableGoInTogether();
+    void workCutShortIsFinishedOrUndoneAtTheNextStart();
 
 private:
     QString exportPackage(const QString &iid, Lines *lines = nullptr);
@@ -159,7 +165,7 @@ QString TestRegistrationPackage::exportPackage(const QString &iid, Lines *lines)
     TRegistrationPackage p;
     Lines own;
     (lines ? lines : &own)->attach(p);
-    return p.Export(iid, m_outDir->path()) ? p.ExportedFile() : QString();
+    return p.ExportPackage(iid, m_outDir->path()) ? p.ExportedFile() : QString();
 }
 
 TRegistrationPackage::ImportResult TestRegistrationPackage::importPackage(const QString &zip, bool overwrite,
@@ -167,8 +173,8 @@ TRegistrationPackage::ImportResult TestRegistrationPackage::importPackage(const 
 {
     TRegistrationPackage p;
     lines->attach(p);
-    p.Open(zip);
-    const auto result = p.Import([overwrite](const QString &) { return overwrite; });
+    p.OpenPackage(zip);
+    const auto result = p.ImportPackage([overwrite](const QString &) { return overwrite; });
     if (id)
         *id = p.ImportedId();
     return result;
@@ -194,14 +200,14 @@ void TestRegistrationPackage::roundTripThroughAZipOnDisk()
     TRegistrationPackage p;
     Lines lines;
     lines.attach(p);
-    QVERIFY(p.Open(zip));
+    QVERIFY(p.OpenPackage(zip));
     QCOMPARE(p.Header().exchUuid, iid);
     QCOMPARE(p.Header().registUnit, QStringLiteral("镕喆堃化工<有限>&'公司'\"A/B:C\\D\""));
     QCOMPARE(p.Header().registYear, QStringLiteral("2014"));
     QCOMPARE(p.Header().registUnitCode, QStringLiteral("12345678-9"));
     QCOMPARE(p.Header().xzqh, QStringLiteral("110101"));
     QCOMPARE(p.Header().sendTime, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    QCOMPARE(p.Import({}), TRegistrationPackage::ImportResult::Imported);
+    QCOMPARE(p.ImportPackage({}), TRegistrationPackage::ImportResult::Imported);
     QCOMPARE(p.ImportedId(), iid);
     QCOMPARE(lines.last(), QStringLiteral("导入数据完成...OK"));
     QVERIFY(lines.texts.contains(QStringLiteral("导入[登记申请表]完成！")));
@@ -235,7 +241,7 @@ void TestRegistrationPackage::documentLayout()
     TRegistrationPackage p;
     QByteArray bytes;
     QString error;
-    QVERIFY2(p.BuildDataInfo(iid, &bytes, &error), qPrintable(error));
+    QVERIFY2(p.WriteDataInfo(iid, &bytes, &error), qPrintable(error));
     QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GBK\"?>"));
     const QString text = fromGbk(bytes);
     QCOMPARE(text.count(QStringLiteral("<encrptCode/>")), 2);
@@ -301,17 +307,17 @@ void TestRegistrationPackage::exportChecksAndReplacesAnOldPackageWhole()
     TRegistrationPackage p;
     Lines lines;
     lines.attach(p);
-    QVERIFY(!p.Export(QStringLiteral("E1"), m_outDir->filePath(QStringLiteral("missing"))));
+    QVERIFY(!p.ExportPackage(QStringLiteral("E1"), m_outDir->filePath(QStringLiteral("missing"))));
     QCOMPARE(lines.texts, QStringList({"行政区划检查通过...OK!", "导出数据目录不存在...Faild!"}));
     lines.texts.clear();
-    QVERIFY(!p.Export(QStringLiteral("nope"), m_outDir->path()));
+    QVERIFY(!p.ExportPackage(QStringLiteral("nope"), m_outDir->path()));
     QCOMPARE(lines.texts, QStringList({"登记数据[nope]不存在...Faild!"}));
 
     // An old package of the same name is replaced, not added to.
     const QString zip = m_outDir->filePath(QStringLiteral("Tessaron_[ABC].ZIP"));
     makeZip(zip, {{"old.txt", "old"}});
     lines.texts.clear();
-    QVERIFY(p.Export(QStringLiteral("E1"), m_outDir->path()));
+    QVERIFY(p.ExportPackage(QStringLiteral("E1"), m_outDir->path()));
     QCOMPARE(p.ExportedFile(), zip);
     QCOMPARE(lines.texts, QStringList({"行政区划检查通过...OK!", "检查导出数据目录存在...OK!", "准备数据备份目录...OK!",
                                        "导出企业数据Tessaron_[ABC].ZIP"}));
@@ -364,6 +370,9 @@ void TestRegistrationPackage::packageOfAnotherEnterpriseGetsANewId()
     storeFixture(iid);
     const QString zip = exportPackage(iid);
     QVERIFY(DMOD->Exec(QStringLiteral("update tb_dj_00 set zzjgdm='OTHER-1' where iid=?"), {iid}));
+    // The package's files carry the names of the local registration's files,
+    // which it must never replace; without them here the names are free.
+    QVERIFY(DeleteAttachments(iid));
     const auto local = Fixture::Snapshot(iid);
 
     Lines lines;
@@ -384,6 +393,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact_data()
     QTest::newRow("value that is no number") << "number";
     QTest::newRow("text longer than its column") << "length";
     QTest::newRow("attachment name with a folder") << "attachment";
+    // 6,000 GBK characters are 12,000 bytes, over the 10,000 bytes the forms allow.
+    QTest::newRow("text longer than its column in bytes") << "bytes";
 }
 
 void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
@@ -410,6 +421,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
             row = QStringLiteral("<tb_dj_06 TabName=\"s\"><hx>1</hx><scnl>12a</scnl></tb_dj_06>");
         else if (fault == QLatin1String("length"))
             row = QStringLiteral("<tb_dj_00 TabName=\"t\"><xzqh>1101011</xzqh></tb_dj_00>");
+        else if (fault == QLatin1String("bytes"))
+            row = QStringLiteral("<tb_dj_02 TabName=\"t\"><HBZD>%1</HBZD></tb_dj_02>").arg(QString(6000, QChar(0x4E2D)));
         else
             row = QStringLiteral("<tb_attachment><NFIleName>../x.txt</NFIleName></tb_attachment>");
         QTemporaryDir dir;
@@ -428,7 +441,9 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
     QCOMPARE(lines.last(), QStringLiteral("导入数据失败！"));
     QCOMPARE(lines.kinds.last(), Kind::Fail);
     if (fault == QLatin1String("trigger"))
-        QVERIFY(lines.any(QStringLiteral("sheet refused")));
+        QVERIFY2(lines.any(QStringLiteral("sheet refused")), qPrintable(lines.texts.join('\n')));
+    if (fault == QLatin1String("bytes"))
+        QVERIFY2(lines.any(QStringLiteral("tb_dj_02.HBZD的内容超过10000个字节")), qPrintable(lines.texts.join('\n')));
     QCOMPARE(Fixture::Snapshot(iid), before);
     QCOMPARE(Fixture::AttachedFiles(), files);
 }
@@ -448,6 +463,14 @@ void TestRegistrationPackage::refusedPackages_data()
     QTest::newRow("bytes that are no GBK") << QByteArray("DataInfo.XML")
                                            << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?><root>\x81\x20</root>")
                                            << "文件格式不正确！DataInfo.XML 内容不是有效的GBK编码文本";
+    // An external entity would read a local file into a value; the document type is refused whole.
+    QTest::newRow("document type") << QByteArray("DataInfo.XML")
+                                   << gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>\n"
+                                                         "<!DOCTYPE root [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+                                                         "<root><header><exchUuid>R1</exchUuid><registYear>2014</registYear>"
+                                                         "<registUnitCode>O</registUnitCode></header><data>"
+                                                         "<tb_dj_00 TabName=\"t\"><qymc>&x;</qymc></tb_dj_00></data></root>"))
+                                   << "文件格式不正确！DataInfo.XML 第2行：含有文档类型声明（DOCTYPE）";
     QTest::newRow("empty header") << QByteArray("DataInfo.XML")
                                   << document(QString(), QStringLiteral("<tb_dj_00 TabName=\"t\"><iid>1</iid></tb_dj_00>"))
                                   << "文件格式不正确！";
@@ -471,7 +494,7 @@ void TestRegistrationPackage::refusedPackages()
     p.limits.maxTotalBytes = 2 << 20;
     Lines lines;
     lines.attach(p);
-    QVERIFY(!p.Open(zip));
+    QVERIFY(!p.OpenPackage(zip));
     QCOMPARE(lines.texts.size(), 1);
     QVERIFY2(lines.last().startsWith(message) || lines.last().contains(message), qPrintable(lines.last()));
     QCOMPARE(lines.kinds.last(), Kind::Fail);
@@ -482,7 +505,7 @@ void TestRegistrationPackage::refusedPackages()
 
     // Nothing can be imported from it.
     lines.texts.clear();
-    QCOMPARE(p.Import([](const QString &) { return true; }), TRegistrationPackage::ImportResult::Failed);
+    QCOMPARE(p.ImportPackage([](const QString &) { return true; }), TRegistrationPackage::ImportResult::Failed);
     QCOMPARE(lines.texts.first(), QStringLiteral("加载数据文件...Faild!"));
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_00")), 0);
 }
@@ -530,6 +553,145 @@ void TestRegistrationPackage::readingIsLenientWhereTheFormatAllows()
     QCOMPARE(q.value(2).toDouble(), 0.001);
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_05 where iid='P1'")), 1);
     QCOMPARE(Fixture::AttachedFiles().value(QStringLiteral("nE1.pdf")), QByteArray("pdf"));
+}
+
+namespace {
+
+// The files of the work folder (the unpack folders of imports), recursively.
+QStringList workFiles()
+{
+    QStringList out;
+    QDirIterator it(TRegistrationPackage::WorkFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+// A package of registration iid with these rows in <data> and these Attr files.
+void writePackage(const QString &zip, const QString &iid, const QString &data, const QMap<QString, QByteArray> &attr)
+{
+    QList<QPair<QByteArray, QByteArray>> entries{qMakePair(QByteArray("DataInfo.XML"), document(header(iid), data))};
+    for (auto it = attr.cbegin(); it != attr.cend(); ++it)
+        entries << qMakePair(QByteArray("Attr/") + it.key().toUtf8(), it.value());
+    makeZip(zip, entries);
+}
+
+QString attachmentRow(const QString &stored)
+{
+    return QStringLiteral("<tb_attachment><fieldType>01</fieldType><SCX_ID>01</SCX_ID><OFileName>a.pdf</OFileName>"
+                          "<NFIleName>%1</NFIleName></tb_attachment>").arg(stored);
+}
+
+} // namespace
+
+void TestRegistrationPackage::onlyFilesThatARowNamesComeIn()
+{
+    storeFixture(QStringLiteral("0612153045111"));
+    const auto filesBefore = Fixture::AttachedFiles();
+    const QString aFile = filesBefore.firstKey();
+
+    // Registration B names one file of its own and carries two more: one under a
+    // name registration A uses, one that nothing names.
+    const QString zip = m_outDir->filePath(QStringLiteral("b.zip"));
+    writePackage(zip, QStringLiteral("B1"),
+                 QStringLiteral("<tb_dj_00 TabName=\"t\"><qymc>B</qymc></tb_dj_00>") + attachmentRow(QStringLiteral("B1E1.pdf")),
+                 {{QStringLiteral("B1E1.pdf"), "b's own"}, {aFile, "replaced"}, {QStringLiteral("orphan.bin"), "stray"}});
+    Lines lines;
+    QCOMPARE(importPackage(zip, false, &lines), TRegistrationPackage::ImportResult::Imported);
+
+    auto expected = filesBefore;
+    expected.insert(QStringLiteral("B1E1.pdf"), "b's own");
+    QCOMPARE(Fixture::AttachedFiles(), expected);
+    QCOMPARE(workFiles(), QStringList());
+}
+
+void TestRegistrationPackage::aFileAnotherRegistrationNamesIsNeverReplaced()
+{
+    storeFixture(QStringLiteral("0612153045222"));
+    const auto filesBefore = Fixture::AttachedFiles();
+    const QString aFile = filesBefore.firstKey();
+
+    // B's row names A's stored file and the package carries a file of that name.
+    const QString zip = m_outDir->filePath(QStringLiteral("b.zip"));
+    writePackage(zip, QStringLiteral("B2"),
+                 QStringLiteral("<tb_dj_00 TabName=\"t\"><qymc>B</qymc></tb_dj_00>") + attachmentRow(aFile),
+                 {{aFile, "replaced"}});
+    Lines lines;
+    QCOMPARE(importPackage(zip, false, &lines), TRegistrationPackage::ImportResult::Failed);
+    QVERIFY2(lines.any(QStringLiteral("已被本地其他记录使用")), qPrintable(lines.texts.join('\n')));
+    QCOMPARE(lines.last(), QStringLiteral("导入数据失败！"));
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_00 where iid='B2'")), 0);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_attachment where iid='B2'")), 0);
+    QCOMPARE(Fixture::AttachedFiles(), filesBefore);
+    QCOMPARE(workFiles(), QStringList());
+}
+
+void TestRegistrationPackage::rowsOfOneTableGoInTogether()
+{
+    // Forty chemical sheets, each with two components: the sheets and their
+    // components are spread over the document, yet each table takes one statement.
+    QString data = QStringLiteral("<tb_dj_00 TabName=\"t\"><qymc>B</qymc></tb_dj_00>");
+    for (int i = 1; i <= 40; ++i) {
+        data += QStringLiteral("<tb_dj_06 TabName=\"s\"><hx>%1</hx>").arg(i, 3, 10, QLatin1Char('0'));
+        for (int z = 1; z <= 2; ++z)
+            data += QStringLiteral("<tb_dj_06_zf><hx>%1</hx><xh>%2</xh></tb_dj_06_zf>").arg(i, 3, 10, QLatin1Char('0')).arg(z);
+        data += QStringLiteral("</tb_dj_06>");
+    }
+    const QString zip = m_outDir->filePath(QStringLiteral("sheets.zip"));
+    writePackage(zip, QStringLiteral("B3"), data, {});
+    auto inserts = [] {
+        QSqlQuery q = DMOD->Select(QStringLiteral("show session status like 'Com_insert'"));
+        return q.next() ? q.value(1).toInt() : -1;
+    };
+    const int before = inserts();
+    Lines lines;
+    QCOMPARE(importPackage(zip, false, &lines), TRegistrationPackage::ImportResult::Imported);
+    // Three tables, and the one statement that records the files to come.
+    QCOMPARE(inserts() - before, 4);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_06 where iid='B3'")), 40);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_06_zf where iid='B3'")), 80);
+}
+
+void TestRegistrationPackage::workCutShortIsFinishedOrUndoneAtTheNextStart()
+{
+    // An import committed its rows and was killed before its files were moved:
+    // its record names one staged copy to put in place and one replaced file to go.
+    // Another import was killed before its commit: its staged copy has no record.
+    // An export was killed while zipping: its temporary files lie beside the target.
+    const QString store = AttachDir();
+    auto write = [](const QString &path, const QByteArray &content) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    write(store + QStringLiteral("/B4E1.pdf"), "old content");
+    write(store + QStringLiteral("/.B4E1.pdf.incoming"), "new content");
+    write(store + QStringLiteral("/B4E0.pdf"), "replaced, named by no row");
+    write(store + QStringLiteral("/.C1E1.pdf.incoming"), "never committed");
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_attachment(iid,fieldType,SCX_ID,OFileName,NFIleName) "
+                                      "values('B4','01','01','a.pdf','B4E1.pdf')")));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into attach_pending(batch,kind,name) values "
+                                      "('b','C',''),('b','M','B4E1.pdf'),('b','D','B4E0.pdf')")));
+    const QString zip = m_outDir->filePath(QStringLiteral("Tessaron_[x].ZIP"));
+    write(zip + QStringLiteral(".old"), "unrelated");
+    write(m_outDir->filePath(QStringLiteral(".Tessaron_[x].ZIP.Ab12Cd")), "partial");
+    write(m_outDir->filePath(QStringLiteral(".Tessaron_[x].ZIP.Ab12Cd.x9Y8z7")), "libzip's partial");
+    QVERIFY(QDir().mkpath(folder().path() + QStringLiteral("work")));
+    write(folder().path() + QStringLiteral("work/exports.pending"), zip.toUtf8() + '\n');
+    // And an import killed at any moment leaves its unpacked copy.
+    QVERIFY(QDir().mkpath(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[x]/Attr")));
+    write(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[x]/Attr/B4E1.pdf"), "unpacked");
+
+    TAttachmentImport::RecoverPending();
+
+    const QMap<QString, QByteArray> expected{{QStringLiteral("B4E1.pdf"), "new content"}};
+    QCOMPARE(Fixture::AttachedFiles(), expected);
+    QCOMPARE(QDir(store).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("B4E1.pdf")});
+    QCOMPARE(Number(QStringLiteral("select count(*) from attach_pending")), 0);
+    QCOMPARE(QDir(m_outDir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Tessaron_[x].ZIP.old")});
+    QVERIFY(!QFileInfo::exists(folder().path() + QStringLiteral("work/exports.pending")));
+    QCOMPARE(workFiles(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRegistrationPackage)

@@ -171,15 +171,15 @@ void TestRegistrationWhole::everyPageThroughAPackage()
     QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QLatin1Char(' '))));
 
     TRegistrationPackage exporter;
-    QVERIFY(exporter.Export(iid, out.path()));
+    QVERIFY(exporter.ExportPackage(iid, out.path()));
     const QString zip = exporter.ExportedFile();
     QVERIFY(QFileInfo(zip).isFile());
 
     ClearUserTables();
     QDir(AttachDirPath()).removeRecursively();
     TRegistrationPackage importer;
-    QVERIFY(importer.Open(zip));
-    QCOMPARE(importer.Import({}), TRegistrationPackage::ImportResult::Imported);
+    QVERIFY(importer.OpenPackage(zip));
+    QCOMPARE(importer.ImportPackage({}), TRegistrationPackage::ImportResult::Imported);
     QCOMPARE(importer.ImportedId(), iid);
     const auto after = Fixture::Snapshot(iid);
     QCOMPARE(after.keys(), before.keys());
