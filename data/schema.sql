@@ -877,3 +877,15 @@ CREATE INDEX IF NOT EXISTS `ix_region` ON `tb_ppr_00` (`xzqh`);
 -- Catalogue search: a name equal to the key is found without reading the table.
 CREATE INDEX IF NOT EXISTS `ix_cname` ON `d_xhwz` (`cname`);
 CREATE INDEX IF NOT EXISTS `ix_oname` ON `d_xhwz` (`oname`(100));
+
+-- Enterprise query over every year: the name list read in name order (a part of
+-- the name is checked in the index, and a page of 500 stops the scan), the start
+-- of an organisation code, a region by the prefix of its code, and the chemical
+-- sheets of registrations and reports by the start of a name or a CAS number.
+CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_ppr_00` (`qymc`, `iid`);
+CREATE INDEX IF NOT EXISTS `ix_code` ON `tb_dj_00` (`zzjgdm`);
+CREATE INDEX IF NOT EXISTS `ix_code` ON `tb_ppr_00` (`zzjgdm`);
+CREATE INDEX IF NOT EXISTS `ix_region` ON `tb_dj_00` (`xzqh`);
+CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_dj_06` (`whpmc`(100));
+CREATE INDEX IF NOT EXISTS `ix_cas` ON `tb_dj_06` (`WH_CAS`(40));
+CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_ppr_02` (`CP_Name`(100));

@@ -6,6 +6,9 @@
 //   solvanter import-reports FILE.ZIP [FILE.ZIP ...]
 //   solvanter backup --out FILE.DBK|DIR
 //   solvanter restore --yes FILE.DBK
+//   solvanter check-registration IID      (exit code 3: problems found)
+//   solvanter check-report IID
+//   solvanter carry-over --registration|--report IID --year YYYY
 
 #include <QStringList>
 

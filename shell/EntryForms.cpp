@@ -38,6 +38,18 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox_10"), MakeEntryForm<Ttable_10_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox1"), MakeEntryForm<Tppr_1_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox2"), MakeEntryForm<Tppr_2_Form>);
+
+    // Pages whose checks the whole-record check ("全面检查") runs; the order is the pages'.
+    RegisterCheckedForm(QStringLiteral("ScrollBox_1"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_2"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_3"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_4"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_5"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_7"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_9"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_11"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox1"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox2"));
 }
 
 void RegisterProgramCommands()
