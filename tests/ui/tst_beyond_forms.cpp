@@ -7,6 +7,7 @@
 #include "../registration/PageFill.h"
 #include "CheckList.h"
 #include "ExportRegistrationDialog.h"
+#include "ReportPackageDialogs.h"
 #include "RecordCheck.h"
 #include "RegistrationFixture.h"
 #include "RegistrationTables.h"
@@ -32,6 +33,7 @@ class TestBeyondForms : public MainWindowTest
     Q_OBJECT
 private slots:
     void checkListsEveryProblemAndLeadsToItsField();
+    void reportExportAsksFirst();
     void carryOverFromTheList();
     void enterpriseQuery_data();
     void enterpriseQuery();
@@ -182,6 +184,24 @@ void TestBeyondForms::checkListsEveryProblemAndLeadsToItsField()
     m_messages->answers = {QMessageBox::No};
     exporter.ExportPackage();
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("有%1处问题，仍然导出？").arg(expected.size())});
+    QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestBeyondForms::reportExportAsksFirst()
+{
+    // A cover saved in the work region and year whose table one was never saved.
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_ppr_00 (iid, tb_year, qymc, zzjgdm, xzqh, ppr_status) values "
+                                      "('R1', '2014', '南京甲化工有限公司', '11111111-1', '320102', '1000')")));
+    const int problems = int(CheckStoredRecord(QLatin1String(kReportChecks), QStringLiteral("R1")).size());
+    QVERIFY(problems >= 2);
+    TExportDate_Form exporter(m_window.get());
+    QTemporaryDir out;
+    exporter.findChild<QLineEdit *>(QStringLiteral("E_Exp_path"))->setText(out.path());
+    exporter.show();
+    m_messages->clear();
+    m_messages->answers = {QMessageBox::No};
+    exporter.ExportPackage();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("有%1处问题，仍然导出？").arg(problems)});
     QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
