@@ -885,7 +885,7 @@ CREATE INDEX IF NOT EXISTS `ix_oname` ON `d_xhwz` (`oname`(100));
 CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_ppr_00` (`qymc`, `iid`);
 CREATE INDEX IF NOT EXISTS `ix_code` ON `tb_dj_00` (`zzjgdm`);
 CREATE INDEX IF NOT EXISTS `ix_code` ON `tb_ppr_00` (`zzjgdm`);
-CREATE INDEX IF NOT EXISTS `ix_region` ON `tb_dj_00` (`xzqh`);
+CREATE INDEX IF NOT EXISTS `ix_xzqh` ON `tb_dj_00` (`xzqh`);
 CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_dj_06` (`whpmc`(100));
 CREATE INDEX IF NOT EXISTS `ix_cas` ON `tb_dj_06` (`WH_CAS`(40));
 CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_ppr_02` (`CP_Name`(100));
