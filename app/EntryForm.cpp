@@ -316,3 +316,13 @@ void TEntryForm::print(const QString &templatePath)
 {
     TReportPrinter::Preview(templatePath, printData(), this);
 }
+
+QString StoredStatus(const QString &table, const QString &column, const QString &blank, const QString &iid)
+{
+    const TColumnInfo *info = DMOD->Column(table, column);
+    if (!info)
+        return blank;
+    QSqlQuery q = DMOD->Select(QStringLiteral("select `%1` from `%2` where iid = ?").arg(info->name, table.toLower()), {iid});
+    const QString status = q.next() ? q.value(0).toString().trimmed() : QString();
+    return status.isEmpty() ? blank : status.leftJustified(blank.size(), QLatin1Char('0'));
+}

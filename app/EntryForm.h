@@ -33,7 +33,13 @@ struct TStatusKeeper {
     std::function<bool(const QString &iid, int position)> mark;
     // `character` ("1" saved, "2" draft) at `position`.
     std::function<bool(const QString &iid, const QString &character, int position)> set;
+    // The stored string of a record (its blank value when the record has none).
+    std::function<QString(const QString &iid)> read;
 };
+
+// The status string stored in `column` of `table` for iid, filled up to the length
+// of `blank` with "0"; `blank` when the record has none (a keeper's read).
+QString StoredStatus(const QString &table, const QString &column, const QString &blank, const QString &iid);
 
 // What a form is, as data: its table, where its saves leave their marks, and its
 // print template. The workflow that owns the table makes it (see RegistrationPage).
@@ -80,6 +86,15 @@ public:
     void setHeadSource(std::function<THeadData()> source) { m_headSource = std::move(source); }
     THeadData head() const { return m_headSource ? m_headSource() : THeadData(); }
     QString CheckRecord();
+    // The checks of a final save, as the save runs them (its preparations first);
+    // the message of the first failure, empty when the record would be saved.
+    QString CheckForSave()
+    {
+        beforeFinalSave();
+        return CheckRecord();
+    }
+    // What the form is: its table, status position and print template.
+    const TFormOpening &opening() const { return m_opening; }
     const TFieldList *GetFieldList();
     void AddRecToList(const QString &name, const QString &kind, const QString &value);
     virtual bool SaveRecord(bool draft);

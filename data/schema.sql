@@ -903,3 +903,14 @@ CREATE TABLE IF NOT EXISTS `attach_pending` (
   `name`  VARCHAR(255) NOT NULL DEFAULT '',
   KEY `ix_batch` (`batch`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+-- Enterprise query over every year: the name list read in name order (a part of
+-- the name is checked in the index, and a page of 500 stops the scan), the start
+-- of an organisation code, a region by the prefix of its code, and the chemical
+-- sheets of registrations and reports by the start of a name or a CAS number.
+CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_ppr_00` (`qymc`, `iid`);
+CREATE INDEX IF NOT EXISTS `ix_code` ON `tb_dj_00` (`zzjgdm`);
+CREATE INDEX IF NOT EXISTS `ix_code` ON `tb_ppr_00` (`zzjgdm`);
+CREATE INDEX IF NOT EXISTS `ix_xzqh` ON `tb_dj_00` (`xzqh`);
+CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_dj_06` (`whpmc`(100));
+CREATE INDEX IF NOT EXISTS `ix_cas` ON `tb_dj_06` (`WH_CAS`(40));
+CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_ppr_02` (`CP_Name`(100));

@@ -3,6 +3,11 @@
 #include "Backup.h"
 #include "CommandLine.h"
 #include "DataModule.h"
+#include "RecordCheck.h"
+#include "RegistrationCarryOver.h"
+#include "RegistrationTables.h"
+#include "ReportCarryOver.h"
+#include "ReportTables.h"
 #include "ReportPackage.h"
 #include "ShareCommon.h"
 #include "SummaryCli.h"
@@ -17,14 +22,18 @@
 
 namespace {
 
-const char *const kCommands[] = {"export-reports", "import-reports", "backup", "restore", "summary"};
+const char *const kCommands[] = {"export-reports", "import-reports", "backup", "restore", "summary",
+                                 "check-registration", "check-report", "carry-over"};
 
 const char kUsage[] = "用法:\n"
                       "  solvanter export-reports --region 行政区划代码 --year 年度 --folder 目录\n"
                       "  solvanter import-reports 数据文件.ZIP [数据文件.ZIP ...]\n"
                       "  solvanter backup --out 备份文件.DBK|目录\n"
                       "  solvanter restore --yes 备份文件.DBK\n"
-                      "  solvanter summary --table 4|5|6|7 --region 行政区划代码 --year 年度 [--xlsx 文件.xlsx]";
+                      "  solvanter summary --table 4|5|6|7 --region 行政区划代码 --year 年度 [--xlsx 文件.xlsx]\n"
+                      "  solvanter check-registration 登记编号(iid)   (有问题时退出码为3)\n"
+                      "  solvanter check-report 报告表编号(iid)       (有问题时退出码为3)\n"
+                      "  solvanter carry-over --registration|--report 编号(iid) --year 年度";
 
 int usage(const QString &why)
 {
@@ -170,6 +179,61 @@ int restore(const QStringList &args)
     return 0;
 }
 
+// Every page's checks on the stored record; one line per problem on stdout.
+int checkRecord(const QString &workflow, const QStringList &args)
+{
+    const Arguments a = parse(args, {}, {});
+    if (!a.error.isEmpty())
+        return usage(a.error);
+    if (a.plain.size() != 1)
+        return usage(QStringLiteral("需要一个编号(iid)"));
+    const QString iid = a.plain.first();
+    TDMOD dmod;
+    if (!ConnectForCommand(dmod))
+        return 1;
+    dmod.LoadSettings();
+    const TTableDecls &tables = workflow == QLatin1String(kReportChecks) ? ReportDeclaration() : RegistrationDeclaration();
+    QSqlQuery q = DMOD->Select(QStringLiteral("select 1 from `%1` where iid = ?").arg(tables.first().table), {iid});
+    if (!q.next()) {
+        PrintLine(stderr, QStringLiteral("编号%1的记录不存在！").arg(iid));
+        return 1;
+    }
+    const TCheckProblems problems = CheckStoredRecord(workflow, iid);
+    for (const TCheckProblem &p : problems)
+        PrintLine(stdout, ProblemLine(p));
+    PrintLine(stdout, problems.isEmpty() ? QStringLiteral("全面检查未发现问题！")
+                                         : QStringLiteral("共%1处问题").arg(problems.size()));
+    return problems.isEmpty() ? 0 : 3;
+}
+
+int carryOver(const QStringList &args)
+{
+    const Arguments a = parse(args, {QStringLiteral("registration"), QStringLiteral("report"), QStringLiteral("year")}, {});
+    if (!a.error.isEmpty())
+        return usage(a.error);
+    if (!a.plain.isEmpty())
+        return usage(QStringLiteral("多余的参数 %1").arg(a.plain.first()));
+    const QString registration = a.options.value(QStringLiteral("registration"));
+    const QString report = a.options.value(QStringLiteral("report"));
+    if (registration.isEmpty() == report.isEmpty())
+        return usage(QStringLiteral("需要 --registration 或 --report 之一"));
+    if (a.options.value(QStringLiteral("year")).isEmpty())
+        return usage(QStringLiteral("缺少 --year"));
+    TDMOD dmod;
+    if (!ConnectForCommand(dmod))
+        return 1;
+    QString error;
+    const QString year = a.options.value(QStringLiteral("year"));
+    const QString iid = registration.isEmpty() ? CarryReportOver(report, year, &error)
+                                               : CarryRegistrationOver(registration, year, &error);
+    if (iid.isEmpty()) {
+        PrintLine(stderr, error);
+        return 1;
+    }
+    PrintLine(stdout, iid);
+    return 0;
+}
+
 } // namespace
 
 bool IsDataCommand(int argc, char **argv)
@@ -199,5 +263,11 @@ int RunDataCommand(const QStringList &arguments)
         return backup(rest);
     if (command == QLatin1String("summary"))
         return RunSummaryCommand(rest);
+    if (command == QLatin1String("check-registration"))
+        return checkRecord(QLatin1String(kRegistrationChecks), rest);
+    if (command == QLatin1String("check-report"))
+        return checkRecord(QLatin1String(kReportChecks), rest);
+    if (command == QLatin1String("carry-over"))
+        return carryOver(rest);
     return restore(rest);
 }

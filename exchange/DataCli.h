@@ -7,6 +7,9 @@
 //   solvanter backup --out FILE.DBK|DIR
 //   solvanter restore --yes FILE.DBK
 //   solvanter summary --table 4|5|6|7 --region CODE --year YYYY [--xlsx FILE]  (SummaryCli.h)
+//   solvanter check-registration IID      (exit code 3: problems found)
+//   solvanter check-report IID
+//   solvanter carry-over --registration|--report IID --year YYYY
 
 #include <QStringList>
 

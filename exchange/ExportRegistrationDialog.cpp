@@ -1,4 +1,5 @@
 #include "ExportRegistrationDialog.h"
+#include "RecordCheck.h"
 
 #include "DataModule.h"
 #include "MessageLines.h"
@@ -168,6 +169,8 @@ void TDJ_ExportDate_Form::chooseFolder()
 void TDJ_ExportDate_Form::ExportPackage()
 {
     if (m_iid.isEmpty())
+        return;
+    if (!ConfirmDespiteProblems(QLatin1String(kRegistrationChecks), {m_iid}, this))
         return;
     Tree->clear();
     ProgressStatus->setValue(0);

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "DataModule.h"
+#include "RecordCheck.h"
 #include "RegistrationPackage.h"
 #include "ShareCommon.h"
 
@@ -19,7 +20,8 @@ bool IsRegistrationCommand(int argc, char **argv)
 }
 
 static const char kUsage[] = "用法:\n"
-                             "  solvanter export-registration --folder 目录 登记编号(iid) [登记编号 ...]\n"
+                             "  solvanter export-registration [--force] --folder 目录 登记编号(iid) [登记编号 ...]\n"
+                             "    (全面检查有问题的登记不导出，除非加 --force)\n"
                              "  solvanter import-registration [--overwrite] 数据文件.ZIP [数据文件.ZIP ...]";
 
 static int usage(const QString &why)
@@ -31,8 +33,11 @@ static int runExport(const QStringList &args)
 {
     QString folder;
     QStringList ids;
+    bool force = false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--folder")) {
+        if (args.at(i) == QLatin1String("--force")) {
+            force = true;
+        } else if (args.at(i) == QLatin1String("--folder")) {
             if (++i >= args.size())
                 return usage(QStringLiteral("--folder 后面缺少目录"));
             folder = args.at(i);
@@ -51,6 +56,17 @@ static int runExport(const QStringList &args)
         return 1;
     int code = 0;
     for (const QString &iid : std::as_const(ids)) {
+        if (!force) {
+            // A registration leaves only whole: its pages' own checks first.
+            const TCheckProblems problems = CheckStoredRecord(QLatin1String(kRegistrationChecks), iid);
+            if (!problems.isEmpty()) {
+                for (const TCheckProblem &p : problems)
+                    PrintLine(stderr, ProblemLine(p));
+                PrintLine(stderr, QStringLiteral("登记%1有%2处问题，未导出（仍要导出请加 --force）").arg(iid).arg(problems.size()));
+                code = 1;
+                continue;
+            }
+        }
         TRegistrationPackage package;
         PrintSteps(package);
         if (package.ExportPackage(iid, QFileInfo(folder).absoluteFilePath()))

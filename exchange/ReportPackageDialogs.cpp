@@ -1,4 +1,5 @@
 #include "ReportPackageDialogs.h"
+#include "RecordCheck.h"
 
 #include "DataModule.h"
 #include "MessageLines.h"
@@ -184,6 +185,16 @@ void TExportDate_Form::chooseFolder()
 
 void TExportDate_Form::ExportPackage()
 {
+    {
+        const TReportPackage::Selection chosen = Selection();
+        QVariantList values;
+        const QString condition = TReportPackage::Condition(chosen, &values);
+        QStringList ids;
+        for (QSqlQuery q = DMOD->Select(QStringLiteral("select iid from tb_ppr_00 where ") + condition, values); q.next();)
+            ids << q.value(0).toString();
+        if (!ConfirmDespiteProblems(QLatin1String(kReportChecks), ids, this))
+            return;
+    }
     Tree->clear();
     ProgressStatus->setValue(0);
     TReportPackage package;

@@ -7,7 +7,8 @@ const TStatusKeeper &RegistrationStatus()
         [](const QString &iid, int position) { return DMOD->MarkRegistrationTable(iid, position); },
         [](const QString &iid, const QString &character, int position) {
             return DMOD->SetRegistrationStatus(iid, character, position);
-        }};
+        },
+        [](const QString &iid) { return StoredStatus(QStringLiteral("tb_dj_00"), QStringLiteral("reg_status"), QStringLiteral("0000000"), iid); }};
     return keeper;
 }
 

@@ -1,6 +1,8 @@
 #include "RegistrationTables.h"
+#include "RegistrationCarryOver.h"
 #include "Attachments.h"
 #include "DataModule.h"
+#include "RecordCopy.h"
 
 const TTableDecls &RegistrationDeclaration()
 {
@@ -91,4 +93,27 @@ QSqlQuery RegistrationListQuery(const QString &year)
 {
     const bool withYear = !year.isEmpty();
     return DMOD->Select(RegistrationListStatement(withYear), withYear ? QVariantList{year} : QVariantList());
+}
+
+QString CarryRegistrationOver(const QString &iid, const QString &year, QString *error)
+{
+    // The production lines' three years of products, raw and auxiliary materials
+    // (labels on the line, figures on its rows) and the chemicals' three years of
+    // output and use.
+    static const TCarryOver c{RegistrationDeclaration(), QStringLiteral("reg_year"), QStringLiteral("reg_status"),
+                              {QStringLiteral("reg_code"), QStringLiteral("tbDate")},
+                              {{"tb_dj_05", "cp_year_", true}, {"tb_dj_05", "yl_year_", true},
+                               {"tb_dj_05", "fl_year_", true}, {"tb_dj_05_cp", "Cl_", false},
+                               {"tb_dj_05_yl", "syl_", false}, {"tb_dj_05_fl", "syl_", false},
+                               {"tb_dj_06", "cl_year_", true}, {"tb_dj_06", "cl_value_", false},
+                               {"tb_dj_06", "sy_year_", true}, {"tb_dj_06", "sy_value_", false}},
+                              IsDuplicateRegistration};
+    return CarryRecordOver(c, iid, year, error);
+}
+
+QSqlQuery EarlierRegistrations(const QString &orgCode, const QString &year)
+{
+    return DMOD->Select(QStringLiteral("select iid, reg_year, qymc, zzjgdm, reg_status from tb_dj_00 "
+                                       "where zzjgdm = ? and reg_year < ? order by reg_year desc, iid"),
+                        {orgCode, year});
 }

@@ -1,4 +1,5 @@
 #include "ReportStatus.h"
+#include "DataModule.h"
 #include "ReportTables.h"
 
 const TStatusKeeper &ReportStatus()
@@ -7,7 +8,8 @@ const TStatusKeeper &ReportStatus()
         [](const QString &iid, int position) { return MarkReportTable(iid, position); },
         [](const QString &iid, const QString &character, int position) {
             return SetReportStatus(iid, character, position);
-        }};
+        },
+        [](const QString &iid) { return StoredStatus(QStringLiteral("tb_ppr_00"), QStringLiteral("ppr_status"), QStringLiteral("0000"), iid); }};
     return keeper;
 }
 

@@ -1,6 +1,8 @@
 #include "ReportTables.h"
+#include "ReportCarryOver.h"
 #include "Attachments.h"
 #include "DataModule.h"
+#include "RecordCopy.h"
 #include "ShareCommon.h"
 
 const TTableDecls &ReportDeclaration()
@@ -96,4 +98,18 @@ QSqlQuery ReportListQuery(const QString &regionCode, const QString &year)
 {
     const TReportListStatement s = ReportListStatement(regionCode, year);
     return DMOD->Select(s.sql, s.values);
+}
+
+QString CarryReportOver(const QString &iid, const QString &year, QString *error)
+{
+    static const TCarryOver c{ReportDeclaration(), QStringLiteral("tb_year"), QStringLiteral("ppr_status"),
+                              {QStringLiteral("tbDate")}, {}, IsDuplicateReport};
+    return CarryRecordOver(c, iid, year, error);
+}
+
+QSqlQuery EarlierReports(const QString &orgCode, const QString &year)
+{
+    return DMOD->Select(QStringLiteral("select iid, tb_year, qymc, zzjgdm, ppr_status from tb_ppr_00 "
+                                       "where zzjgdm = ? and tb_year < ? order by tb_year desc, iid"),
+                        {orgCode, year});
 }

@@ -46,6 +46,19 @@ void RegisterProgramForms()
     RegisterEntryForm(QStringLiteral("ScrollBox2"), MakeEntryForm<Tppr_2_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox3"), MakeEntryForm<Tppr_3_Form>);
     RegisterEntryForm(QStringLiteral("ScrollBox4"), MakeEntryForm<Tppr_4_Form>);
+
+    // Pages whose checks the whole-record check ("全面检查") runs; the order is the pages'.
+    RegisterCheckedForm(QStringLiteral("ScrollBox_1"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_2"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_3"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_4"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_5"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_7"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_9"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox_11"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox1"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox2"));
+    RegisterCheckedForm(QStringLiteral("ScrollBox3"));
 }
 
 // The summary page lives in the window's page "汇总表", made on first use and kept;
@@ -76,8 +89,8 @@ void RegisterProgramCommands()
     // Report packages; an import replaces the reports it carries.
     RegisterCommand(QStringLiteral("ppr_tools_export_Act"), [](TMain_Form *m) { TExportDate_Form(m).exec(); });
     RegisterCommand(QStringLiteral("ppr_tools_import_Act"), [](TMain_Form *m) { TimportData_Form(m).exec(); m->RefreshReportList(); });
-    // Backup and restore; a restore replaces every registration.
     // Regional summaries, tables four to seven.
     RegisterCommand(QStringLiteral("ppr_tools_sum_Act"), OpenSummaryPage);
+    // Backup and restore; a restore replaces every registration.
     RegisterCommand(QStringLiteral("sSpeedButton15"), [](TMain_Form *m) { Tbackup_Form(m).exec(); m->RefreshRegistrationList(); });
 }

@@ -3,6 +3,7 @@
 #include "EntryForm.h"
 #include "Workbook.h"
 #include "QueryListModel.h"
+#include "RecordCheck.h"
 #include "RegionTree.h"
 #include "RegistrationTables.h"
 #include "ReportTables.h"
@@ -182,6 +183,8 @@ TMain_Form::TMain_Form(QWidget *parent)
             page = buildReportListPage();
         else if (name == QLatin1String("ppr_input_Sheet"))
             page = buildReportInputPage();
+        else if (name == QLatin1String("query_TabSheet"))
+            page = buildQueryPage();
         else
             page = new QWidget;
         page->setObjectName(name);
@@ -297,6 +300,7 @@ QWidget *TMain_Form::buildStartPage()
     } buttons[] = {
         {"sBitBtn3", "设置使用年度", &TMain_Form::SetWorkYear},
         {"sBitBtn2", "设置地区信息", &TMain_Form::SetWorkRegion},
+        {"qy_query_Btn", "企业查询", &TMain_Form::EnterQuery},
     };
     settings->addStretch();
     for (const auto &b : buttons) {
@@ -381,6 +385,8 @@ QWidget *TMain_Form::buildRegistrationListPage()
     QToolBar *bar = toolBar(QStringLiteral("dj_list_ToolBar"), page);
     bar->addAction(command(QStringLiteral("sSpeedButton6"), QStringLiteral("登记申请"),
                            standardIcon(QStyle::SP_FileIcon), [this] { NewRegistration(); }));
+    bar->addAction(command(QStringLiteral("dj_carry_Act"), QStringLiteral("以上年度为基础新建"),
+                           standardIcon(QStyle::SP_FileLinkIcon), [this] { CarryOverListedRegistration(); }));
     bar->addAction(registeredCommand(QStringLiteral("sSpeedButton7"), QStringLiteral("数据导出"),
                                      standardIcon(QStyle::SP_DialogSaveButton)));
     bar->addAction(registeredCommand(QStringLiteral("sSpeedButton8"), QStringLiteral("数据导入"),
@@ -450,6 +456,8 @@ QWidget *TMain_Form::buildReportListPage()
                            standardIcon(QStyle::SP_FileIcon), [this] { NewReport(); }));
     bar->addAction(command(QStringLiteral("ppr_tools_view_Act"), QStringLiteral("查看"),
                            standardIcon(QStyle::SP_FileDialogDetailedView), [this] { ViewListedReport(); }));
+    bar->addAction(command(QStringLiteral("ppr_carry_Act"), QStringLiteral("以上年度为基础新建"),
+                           standardIcon(QStyle::SP_FileLinkIcon), [this] { CarryOverListedReport(); }));
     bar->addAction(command(QStringLiteral("ppr_tools_refresh_Act"), QStringLiteral("刷新"),
                            standardIcon(QStyle::SP_BrowserReload), [this] { RefreshReportList(); }));
     bar->addAction(command(QStringLiteral("ppt_tools_del_Act"), QStringLiteral("删除"),
@@ -665,6 +673,43 @@ static TWorkbookPlan reportPlan()
     return plan;
 }
 
+void RegisterCheckedForm(const QString &scrollBox)
+{
+    // The page's caption and its place in its workbook's page order; a part of a
+    // table names its table too ("表一 第一部分 企业基本信息").
+    struct Found {
+        QString caption;
+        int order = 0;
+        bool found = false;
+    };
+    std::function<void(const std::vector<TWorkbookPage> &, const QString &, Found &)> walk =
+        [&](const std::vector<TWorkbookPage> &pages, const QString &parent, Found &f) {
+            for (const TWorkbookPage &p : pages) {
+                if (f.found)
+                    return;
+                ++f.order;
+                if (p.scrollBox == scrollBox) {
+                    const QString table = parent.section(QLatin1Char(' '), 0, 0);
+                    f.caption = parent.isEmpty() || p.caption.startsWith(QStringLiteral("表"))
+                                    ? p.caption.simplified()
+                                    : table + QLatin1Char(' ') + p.caption.simplified();
+                    f.found = true;
+                    return;
+                }
+                walk(p.children, p.caption, f);
+            }
+        };
+    const TEntryFormFactory make = formFactories().value(scrollBox);
+    const std::pair<const char *, TWorkbookPlan> plans[] = {{kRegistrationChecks, registrationPlan()},
+                                                           {kReportChecks, reportPlan()}};
+    for (const auto &[workflow, plan] : plans) {
+        Found f;
+        walk(plan.pages, QString(), f);
+        if (f.found && make)
+            DeclareCheckedPage(QLatin1String(workflow), f.order, {f.caption, scrollBox, make});
+    }
+}
+
 TWorkbook *TMain_Form::addWorkbook(TWorkbookPlan plan, QWidget *page)
 {
     auto *book = new TWorkbook(std::move(plan), [](const QString &box) { return formFactories().value(box); }, page);
@@ -692,6 +737,8 @@ QWidget *TMain_Form::buildRegistrationInputPage()
                            standardIcon(QStyle::SP_TrashIcon), [this] { DeleteOpenRegistration(); }));
     bar->addAction(command(QStringLiteral("sSpeedButton4"), QStringLiteral("打印当前\n报表"),
                            standardIcon(QStyle::SP_FileDialogContentsView), [this] { PrintRegistrationPage(); }));
+    bar->addAction(command(QStringLiteral("dj_check_Act"), QStringLiteral("全面检查"),
+                           standardIcon(QStyle::SP_DialogApplyButton), [this] { CheckOpenRegistration(); }));
     bar->addSeparator();
     bar->addAction(command(QStringLiteral("sBitBtn1"), QStringLiteral("返回主页"), standardIcon(QStyle::SP_ArrowBack),
                            [this] {
@@ -720,6 +767,8 @@ QWidget *TMain_Form::buildReportInputPage()
                            standardIcon(QStyle::SP_TrashIcon), [this] { DeleteOpenReport(); }));
     bar->addAction(command(QStringLiteral("PPR_print_Act"), QStringLiteral("打印"),
                            standardIcon(QStyle::SP_FileDialogContentsView), [this] { PrintReportPage(); }));
+    bar->addAction(command(QStringLiteral("ppr_check_Act"), QStringLiteral("全面检查"),
+                           standardIcon(QStyle::SP_DialogApplyButton), [this] { CheckOpenReport(); }));
     bar->addSeparator();
     bar->addAction(command(QStringLiteral("PPR_back_Act"), QStringLiteral("返回\n企业列表"),
                            standardIcon(QStyle::SP_ArrowBack), [this] { BackToReportList(); }));

@@ -23,6 +23,9 @@ class QTreeWidget;
 class TEntryForm;
 class TQueryListModel;
 class TMain_Form;
+class TCheckList_Form;
+class TQuery_Form;
+struct TCheckProblem;
 
 // ---------------------------------------------------------------- registries
 //
@@ -53,6 +56,13 @@ void RegisterCommand(const QString &name, TCommandHandler handler);
 void RegisterProgramForms();
 void RegisterProgramCommands();
 
+// A registered form whose final-save checks take part in the whole-record check
+// ("全面检查", CheckStoredRecord), one line per form in RegisterProgramForms:
+//     RegisterCheckedForm("ScrollBox_2");
+// Its page's caption and place come from the workbook's plan, so the list follows
+// the order of the pages.
+void RegisterCheckedForm(const QString &scrollBox);
+
 class TMain_Form : public QMainWindow
 {
     Q_OBJECT
@@ -75,6 +85,9 @@ public:
     void SetWorkRegion();
     void EnterRegistration();
     void EnterReport();
+    // The enterprise query page.
+    void EnterQuery();
+    TQuery_Form *queryForm() const { return m_query; }
 
     // Registration workflow.
     void RefreshRegistrationList();
@@ -99,6 +112,18 @@ public:
     void DeleteOpenReport();
     void AddReportCommand();
     void BackToReportList();
+
+    // Whole-record checks ("全面检查") of the open registration or report: the list
+    // of problems, or a message when none is found.
+    void CheckOpenRegistration();
+    void CheckOpenReport();
+    // Shows the page of a problem (its sheet) with the focus on its field.
+    void ShowCheckedProblem(const QString &workflow, const TCheckProblem &problem);
+    TCheckList_Form *checkList() const { return m_checkList; }
+    // "以上年度为基础新建": a new record of the work year from the listed
+    // enterprise's record of an earlier year, chosen from a list, then opened.
+    void CarryOverListedRegistration();
+    void CarryOverListedReport();
 
     // The entry form docked into a scroll box; null before its first need (or
     // when no form is registered for it).
@@ -160,6 +185,12 @@ private:
     QAction *m_djSave = nullptr;
     QAction *m_pprSave = nullptr;
     bool m_reportIsNew = false;
+    TCheckList_Form *m_checkList = nullptr; // a child of the window, made on first need
+    TQuery_Form *m_query = nullptr;
+    QWidget *buildQueryPage();
+
+    void checkOpenRecord(const QString &workflow, TWorkbook *book, const QString &title);
+    void carryOver(QTableView *view, TQueryListModel *model, bool registration);
 };
 
 extern TMain_Form *Main_Form;

@@ -18,7 +18,10 @@
 #include <QTranslator>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 
 // One copy per user and program folder.
@@ -40,7 +43,18 @@ int main(int argc, char *argv[])
     // program folder, configuration and database of the program, and, like it, only
     // one at a time per program folder: they share the work folder and the data.
     if (IsRegistrationCommand(argc, argv) || IsDataCommand(argc, argv)) {
-        QCoreApplication app(argc, argv);
+        // The whole-record checks run the forms' own checks, so the forms are made,
+        // off screen: no window is shown and no display is needed.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a desktop session the platform asks for a runtime folder and warns
+        // on stderr when there is none; the command makes its own (mode 0700).
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(getuid());
+            if (mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST)
+                qputenv("XDG_RUNTIME_DIR", runtime);
+        }
+        QApplication app(argc, argv);
+        RegisterProgramForms();
         QLocale::setDefault(QLocale::c());
         InitSystemInfo(DefaultAppPath());
         QLockFile lock(instanceLockPath(SystemInfo().GetAppPath()));

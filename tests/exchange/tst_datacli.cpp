@@ -2,6 +2,8 @@
 // process without a display.
 #include "Backup.h"
 #include "DataModule.h"
+#include "RegistrationTables.h"
+#include "ReportTables.h"
 #include "RegistrationFixture.h"
 #include "ReportFixture.h"
 #include "TestSupport.h"
@@ -9,6 +11,7 @@
 #include <QDate>
 #include <QDir>
 #include <QProcess>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -19,6 +22,8 @@ class TestDataCli : public DatabaseTest
 private slots:
     void backupAndRestore();
     void exportAndImportReports();
+    void checkBeforeExport();
+    void carryOverARegistrationAndAReport();
 
 private:
     struct Run {
@@ -109,6 +114,116 @@ void TestDataCli::exportAndImportReports()
                   QStringLiteral("2014"), QStringLiteral("--folder"), out.path()})
                  .code,
              2);
+}
+
+void TestDataCli::checkBeforeExport()
+{
+    // A made-up registration: its pages hold values no form would save.
+    const QString iid = QStringLiteral("0612153045321");
+    QString error;
+    QVERIFY2(RegistrationFixture::Store(RegistrationFixture::Rows(iid, {1, 1, 1, 1, 1, 0}), &error), qPrintable(error));
+    Run r = run({QStringLiteral("check-registration"), iid});
+    QCOMPARE(r.code, 3);
+    const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() > 2, qPrintable(r.out + r.err));
+    QVERIFY(lines.first().startsWith(QStringLiteral("登记申请表")));
+    QCOMPARE(lines.last(), QStringLiteral("共%1处问题").arg(lines.size() - 1));
+
+    // The export refuses it unless forced.
+    QTemporaryDir out;
+    r = run({QStringLiteral("export-registration"), QStringLiteral("--folder"), out.path(), iid});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("登记%1有%2处问题，未导出").arg(iid).arg(lines.size() - 1)));
+    QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    r = run({QStringLiteral("export-registration"), QStringLiteral("--force"), QStringLiteral("--folder"), out.path(), iid});
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
+
+    // A report: the cover without its legal representative.
+    QVERIFY2(ReportFixture::Store({ReportFixture::Report{QStringLiteral("R1")}}, &error), qPrintable(error));
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_ppr_00 set dbr = '', tbDate = '2015-03-02' where iid = 'R1'")));
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_ppr_01 set tbrq = '2015-03-02' where iid = 'R1'")));
+    r = run({QStringLiteral("check-report"), QStringLiteral("R1")});
+    QCOMPARE(r.code, 3);
+    QVERIFY2(r.out.startsWith(QStringLiteral("报告表封面")) && r.out.contains(QStringLiteral("法定代表人不能为空！")),
+             qPrintable(r.out));
+
+    r = run({QStringLiteral("check-registration"), QStringLiteral("404")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("编号404的记录不存在！\n"));
+    QCOMPARE(run({QStringLiteral("check-report")}).code, 2);
+}
+
+void TestDataCli::carryOverARegistrationAndAReport()
+{
+    const QString iid = QStringLiteral("0612153045321");
+    QString error;
+    QVERIFY2(RegistrationFixture::Store(RegistrationFixture::Rows(iid, {}, QStringLiteral("12345678-9"), QStringLiteral("2013")),
+                                        &error),
+             qPrintable(error));
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_dj_00 set reg_status = '1120000', reg_code = 'SQ2013' where iid = ?"), {iid}));
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_dj_05 set cp_year_1 = '2010', cp_year_2 = '2011', cp_year_3 = '2012' "
+                                      "where iid = ?"), {iid}));
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_dj_05_cp set Cl_1 = 1, Cl_2 = 2, Cl_3 = 3 where iid = ?"), {iid}));
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_dj_06 set sy_year_1 = '2010', sy_year_2 = '2011', sy_year_3 = '2012', "
+                                      "sy_value_1 = 10, sy_value_2 = 20, sy_value_3 = 30 where iid = ?"), {iid}));
+
+    Run r = run({QStringLiteral("carry-over"), QStringLiteral("--registration"), iid, QStringLiteral("--year"), QStringLiteral("2014")});
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    const QString copy = r.out.trimmed();
+    QVERIFY(!copy.isEmpty() && copy != iid);
+
+    // Every table copied row for row, the attachment rows not.
+    for (const QString &table : RegistrationTables())
+        QCOMPARE(RowCount(table, copy), RowCount(table, iid));
+    QVERIFY(RowCount(QStringLiteral("tb_attachment"), iid) > 0);
+    QCOMPARE(RowCount(QStringLiteral("tb_attachment"), copy), 0);
+    const auto values = [&copy](const QString &sql) {
+        QSqlQuery q = DMOD->Select(sql, {copy});
+        QStringList out;
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString());
+        return out.join(QLatin1Char('|'));
+    };
+    // A draft of 2014 that gets its own application number when it is saved.
+    QCOMPARE(values(QStringLiteral("select reg_year, reg_status, reg_code from tb_dj_00 where iid = ?")),
+             QStringLiteral("2014|2220000|"));
+    // The years move on by one: the oldest figure dropped, the newest empty.
+    QCOMPARE(values(QStringLiteral("select distinct cp_year_1, cp_year_2, cp_year_3 from tb_dj_05 where iid = ?")),
+             QStringLiteral("2011|2012|2013"));
+    QCOMPARE(values(QStringLiteral("select distinct Cl_1, Cl_2, Cl_3 from tb_dj_05_cp where iid = ?")), QStringLiteral("2|3|-"));
+    QCOMPARE(values(QStringLiteral("select distinct sy_year_1, sy_year_3, sy_value_1, sy_value_2, sy_value_3 from tb_dj_06 "
+                                   "where iid = ?")),
+             QStringLiteral("2011|2013|20|30|-"));
+
+    // The year taken, a year not later, an unknown registration: nothing is made.
+    const int before = Number(QStringLiteral("select count(*) from tb_dj_00"));
+    const struct {
+        QString id, year, error;
+    } refused[] = {{iid, QStringLiteral("2014"), QStringLiteral("该企业2014年度的数据已经存在！")},
+                   {iid, QStringLiteral("2013"), QStringLiteral("只能以2013年以前的年度为基础新建！")},
+                   {QStringLiteral("404"), QStringLiteral("2015"), QStringLiteral("编号404的记录不存在！")}};
+    for (const auto &c : refused) {
+        r = run({QStringLiteral("carry-over"), QStringLiteral("--registration"), c.id, QStringLiteral("--year"), c.year});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, c.error + QLatin1Char('\n'));
+    }
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_00")), before);
+    QCOMPARE(run({QStringLiteral("carry-over"), QStringLiteral("--registration"), iid}).code, 2);
+
+    // A report the same way: every table but its explanation files.
+    QVERIFY2(ReportFixture::Store({ReportFixture::Report{QStringLiteral("R1")}}, &error), qPrintable(error));
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_ppr_00 set ppr_status = '1120' where iid = 'R1'")));
+    r = run({QStringLiteral("carry-over"), QStringLiteral("--report"), QStringLiteral("R1"), QStringLiteral("--year"),
+             QStringLiteral("2015")});
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    const QString report = r.out.trimmed();
+    for (const QString &table : ReportTables())
+        QCOMPARE(RowCount(table, report), table == QLatin1String("tb_ppr_attachment") ? 0 : RowCount(table, QStringLiteral("R1")));
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_ppr_00 where iid = ? and tb_year = '2015' and ppr_status = '2220'"),
+                    {report}),
+             1);
 }
 
 QTEST_MAIN(TestDataCli)

@@ -53,7 +53,9 @@ void TestRegistrationCli::exportAndImportWithoutAWindow()
     const auto before = RegistrationFixture::Snapshot(iid, true);
     QTemporaryDir out;
 
-    Run r = run(folder().path(), {QStringLiteral("export-registration"), QStringLiteral("--folder"), out.path(), iid});
+    // The made-up registration does not pass the forms' checks: --force exports it.
+    Run r = run(folder().path(), {QStringLiteral("export-registration"), QStringLiteral("--force"), QStringLiteral("--folder"),
+                                  out.path(), iid});
     QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
     const QString zip = out.filePath(QStringLiteral("Tessaron_[镕喆堃化工有限&'公司'ABCD].ZIP"));
     QCOMPARE(r.out, QStringLiteral("行政区划检查通过...OK!\n检查导出数据目录存在...OK!\n准备数据备份目录...OK!\n"

@@ -3,6 +3,7 @@
 // the form tests and the road tests through the main window.
 
 #include "LineFill.h"
+#include "table_1_Frm.h"
 #include "table_2_Frm.h"
 #include "table_3_Frm.h"
 #include "table_4_Frm.h"
@@ -16,6 +17,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+
+// The application form, filled so that it passes every check.
+inline void FillApplication(Ttable_1_Form &f)
+{
+    f.ED_qymc->setText(QStringLiteral("南京某氯碱化工有限公司"));
+    f.SetOrgCode(QStringLiteral("12345678X"));
+    f.ED_fddbr->setText(QStringLiteral("王大明"));
+    f.ED_lxr->setText(QStringLiteral("李小红"));
+    f.ck_sc->setChecked(true);
+    f.ck_zd->setChecked(true);
+    f.ED_tbr->setText(QStringLiteral("赵"));
+    f.ED_dh->setText(QStringLiteral("025-84561234"));
+    f.ED_mobil->setText(QStringLiteral("13912345678"));
+}
 
 // Table one, part one, filled so that it passes every check.
 inline void FillEnterprise(Ttable_2_Form &f)

@@ -31,5 +31,21 @@ protected:
     QTabWidget *tabs(const char *name) const { return m_window->findChild<QTabWidget *>(QLatin1String(name)); }
     void trigger(const char *action) { m_window->findChild<QAction *>(QLatin1String(action))->trigger(); }
 
+    // Turns the registration's pages to `page` (and its sub-page) and gives its form.
+    template <class Form> Form *showRegistrationPage(const char *page, const char *subControl = nullptr, int subPage = 0)
+    {
+        tabs("table_pageC")->setCurrentWidget(m_window->findChild<QWidget *>(QLatin1String(page)));
+        if (subControl)
+            tabs(subControl)->setCurrentIndex(subPage);
+        return qobject_cast<Form *>(m_window->activeRegistrationForm());
+    }
+    // The save command on the page shown, which must succeed.
+    void saveShownPage()
+    {
+        m_messages->clear();
+        trigger("dj_save_btn");
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存信息成功！")});
+    }
+
     std::unique_ptr<TMain_Form> m_window;
 };
