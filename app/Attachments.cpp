@@ -70,6 +70,13 @@ bool CopyFileOver(const QString &from, const QString &to)
     return out.commit();
 }
 
+bool CopyFileToPack(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        return false;
+    return QFile::copy(from, to);
+}
+
 QString SaveAttachAs(const QString &suggestedName, QWidget *owner)
 {
     QFileDialog dialog(owner, QStringLiteral("保存附件"));

@@ -37,6 +37,10 @@ QIcon FileTypeIcon(const QString &fileName, bool large);
 // Copies a whole file; the target appears only once the copy is complete and
 // replaces a file of that name.
 bool CopyFileOver(const QString &from, const QString &to);
+// Copies a file into a work folder that is packed and removed again (packages,
+// backups): replaces a file of that name, but, unlike CopyFileOver, does not wait
+// for the copy to reach the disk, which for thousands of files is most of the time.
+bool CopyFileToPack(const QString &from, const QString &to);
 
 // One row of tb_attachment.
 bool AddAttachment(const QString &iid, const QString &kind, const QString &subKey,

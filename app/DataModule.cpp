@@ -58,13 +58,18 @@ bool TDMOD::tryOpen(const QString &name)
         m_lastError = d.lastError().text();
         m_lastErrorCode = d.lastError().nativeErrorCode().toInt();
     } else {
-        QSqlQuery q(d);
-        const bool told = q.exec(QStringLiteral("select @@pid_file, @@socket")) && q.next();
-        m_serverPidFile = told ? q.value(0).toString() : QString();
-        m_serverSocket = told ? q.value(1).toString() : QString();
+        readServerIdentity(d);
     }
     d.close();
     return ok;
+}
+
+void TDMOD::readServerIdentity(const QSqlDatabase &d)
+{
+    QSqlQuery q(d);
+    const bool told = q.exec(QStringLiteral("select @@pid_file, @@socket")) && q.next();
+    m_serverPidFile = told ? q.value(0).toString() : QString();
+    m_serverSocket = told ? q.value(1).toString() : QString();
 }
 
 bool TDMOD::IsLoopbackHost(const QString &host)
@@ -89,7 +94,14 @@ bool TDMOD::IsOwnServer() const
 
 bool TDMOD::ProbeServer()
 {
-    return tryOpen(QLatin1String(kProbe));
+    // A server that answers at once (the usual start) is probed through the main
+    // connection, which stays open when the server is this program's: one connect
+    // instead of two.
+    ++probeAttempts;
+    if (!OpenMainConnection())
+        return false;
+    readServerIdentity(db());
+    return true;
 }
 
 bool TDMOD::StartServer()
@@ -162,15 +174,18 @@ TDMOD::BringUpResult TDMOD::BringUp()
         m_lastError = SystemInfo().GetDBHostPort();
         return BringUpResult::BadPort;
     }
-    if (!ProbeServer() && !StartServer())
+    const bool answered = ProbeServer();
+    if (!answered && !StartServer())
         return m_starter && m_starter->state() == QProcess::NotRunning && m_starter->exitCode() == ForeignServerExit
                    ? BringUpResult::ForeignServer
                    : BringUpResult::ServerDown;
     // Another installation's server (or the system's) may answer on our port: the
     // user's data must not go into it.
-    if (!IsOwnServer())
+    if (!IsOwnServer()) {
+        db().close();
         return BringUpResult::ForeignServer;
-    return OpenMainConnection() ? BringUpResult::Connected : BringUpResult::OpenFailed;
+    }
+    return answered || OpenMainConnection() ? BringUpResult::Connected : BringUpResult::OpenFailed;
 }
 
 QSqlDatabase TDMOD::db() const

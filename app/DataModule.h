@@ -55,7 +55,7 @@ public:
     // How the wait behaves (tests shorten it).
     int waitAttempts = 30;
     int waitPauseMs = 1000;
-    // Counts connection attempts of the probe connection (probe and wait).
+    // Counts connection attempts of the probe (the first through the main connection) and the wait.
     int probeAttempts = 0;
     // The script that starts the server; relative to the program folder.
     QString serverScript = QStringLiteral("data/startdb.sh");
@@ -118,6 +118,7 @@ signals:
 
 private:
     bool tryOpen(const QString &connectionName);
+    void readServerIdentity(const QSqlDatabase &d);
     void configure(QSqlDatabase &db);
     void loadSchema();
 

@@ -168,9 +168,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the client's restore differs\n");
         return 1;
     }
-    const qint64 ownMs = runTool(QStringLiteral("mariadb"), clientArgs() + QStringList{QStringLiteral("whp")},
-                                 out.filePath(QStringLiteral("DBBAK.sql")), QString());
-    say("mariadb whp < DBBAK.sql (one row per INSERT)", ownMs);
+    // In one transaction, as the restore stores its rows: row by row with a commit
+    // each, the client takes minutes on a busy disk.
+    const qint64 ownMs = runTool(QStringLiteral("mariadb"),
+                                 clientArgs() + QStringList{QStringLiteral("whp"), QStringLiteral("-e"),
+                                                            QStringLiteral("set autocommit=0; source %1; commit;")
+                                                                .arg(out.filePath(QStringLiteral("DBBAK.sql")))},
+                                 QString(), QString());
+    say("mariadb whp, source DBBAK.sql in one transaction", ownMs);
 
     // Report packages.
     ClearUserTables();

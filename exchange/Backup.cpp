@@ -85,7 +85,7 @@ bool TBackup::copyAttachmentFiles(const QString &folder, QString *error)
         const QString name = q.value(0).toString();
         if (!IsPlainFileName(name) || !QFileInfo(store.filePath(name)).isFile())
             continue; // missing files are not in the backup; their rows are
-        if (!CopyFileOver(store.filePath(name), attr + QLatin1Char('/') + name)) {
+        if (!CopyFileToPack(store.filePath(name), attr + QLatin1Char('/') + name)) {
             *error = QStringLiteral("复制附件%1失败").arg(name);
             return false;
         }

@@ -166,7 +166,7 @@ bool TReportPackage::Export(const Selection &s, const QString &targetFolder)
     for (const QString &n : std::as_const(storedNames)) {
         if (!IsPlainFileName(n) || !QFileInfo(store.filePath(n)).isFile())
             continue; // a file missing here is not in the package; its row is
-        if (!CopyFileOver(store.filePath(n), attr + QLatin1Char('/') + n)) {
+        if (!CopyFileToPack(store.filePath(n), attr + QLatin1Char('/') + n)) {
             DeleteFolder(work);
             return fail(QStringLiteral("复制附件%1失败").arg(n) + QLatin1String(kFail));
         }

@@ -51,6 +51,24 @@ bool TSqlScriptWriter::definition(const QString &table, QString *error)
                  error);
 }
 
+// The server writes each row's values as literals, joined by commas, in the
+// table's own character set, and hands them over as bytes: one value per row to
+// fetch and nothing to convert or escape here. Its QUOTE() escapes what the
+// reader unescapes (backslash, quote, NUL, Ctrl-Z), on the text as UTF-8, where
+// no byte of a character can pass for a backslash or a quote (in GBK a second
+// byte can); line breaks are escaped as well, so that a row stays on one line as
+// in a dump. The text goes back to GBK as written, escapes and all.
+static QString literalExpression(const TColumnInfo &c)
+{
+    const QString name = QLatin1Char('`') + c.name + QLatin1Char('`');
+    if (c.numeric)
+        return QStringLiteral("ifnull(%1,'NULL')").arg(name);
+    if (c.kind == TColumnInfo::Other)
+        return QStringLiteral("if(%1 is null,'NULL',if(length(%1)=0,'X\\'\\'',concat('0x',hex(%1))))").arg(name);
+    return QStringLiteral("convert(replace(replace(quote(convert(%1 using utf8mb4)),'\\n','\\\\n'),'\\r','\\\\r') using gbk)")
+        .arg(name);
+}
+
 bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QVariantList &values, QString *error,
                             const std::function<void()> &rowDone)
 {
@@ -59,18 +77,19 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         *error = QStringLiteral("本地数据库中没有数据表%1").arg(table);
         return false;
     }
-    QStringList names;
-    for (const TColumnInfo &c : columns)
+    QStringList names, literals;
+    for (const TColumnInfo &c : columns) {
         names << QLatin1Char('`') + c.name + QLatin1Char('`');
+        literals << literalExpression(c);
+    }
     const QString list = names.join(QLatin1Char(','));
-    const QString head = QStringLiteral("INSERT INTO `%1` (%2) VALUES (").arg(table.toLower(), list);
+    const QByteArray head = m_encoder.encode(QStringLiteral("INSERT INTO `%1` (%2) VALUES (").arg(table.toLower(), list));
 
     QSqlQuery q(DMOD->db());
     q.setForwardOnly(true);
-    // Numbers as the server writes them, digit for digit.
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString sql = QStringLiteral("select %1 from `%2`%3").arg(list, table.toLower(),
-                                                                   where.isEmpty() ? QString() : QStringLiteral(" where ") + where);
+    const QString sql = QStringLiteral("select cast(concat_ws(',',%1) as binary) from `%2`%3")
+                            .arg(literals.join(QLatin1Char(',')), table.toLower(),
+                                 where.isEmpty() ? QString() : QStringLiteral(" where ") + where);
     if (!q.prepare(sql)) {
         *error = q.lastError().text();
         return false;
@@ -81,27 +100,15 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         *error = q.lastError().text();
         return false;
     }
-    QString line;
+    QByteArray line;
     while (q.next()) {
         line = head;
-        for (int i = 0; i < columns.size(); ++i) {
-            if (i)
-                line += QLatin1Char(',');
-            const QVariant v = q.value(i);
-            if (v.isNull()) {
-                line += QLatin1String("NULL");
-            } else if (columns.at(i).numeric) {
-                const QString text = v.toString();
-                line += text.isEmpty() ? QStringLiteral("0") : text;
-            } else if (columns.at(i).kind == TColumnInfo::Other) {
-                line += SqlLiteral(v.toByteArray());
-            } else {
-                line += SqlLiteral(v.toString());
-            }
-        }
-        line += QLatin1String(");\n");
-        if (!write(line, error))
+        line += q.value(0).toByteArray();
+        line += ");\n";
+        if (m_out->write(line) != line.size()) {
+            *error = m_out->errorString();
             return false;
+        }
         ++m_rows;
         if (rowDone)
             rowDone();

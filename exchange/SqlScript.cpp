@@ -265,6 +265,20 @@ bool TSqlScriptReader::lexQuoted(QChar quote, Token *t)
     advance();
     QString text;
     for (;;) {
+        // A run of plain characters (most of a value) is taken in one piece; what
+        // needs a look of its own (quotes, escapes, line breaks, bad text, the end
+        // of what is decoded) goes through the steps below.
+        const QChar *const data = m_buf.constData();
+        qsizetype run = m_pos;
+        for (const qsizetype end = m_buf.size(); run < end; ++run) {
+            const char16_t u = data[run].unicode();
+            if (u == quote.unicode() || u == u'\\' || u == u'\n' || u >= 0xFFFD)
+                break;
+        }
+        if (run > m_pos) {
+            text.append(data + m_pos, run - m_pos);
+            m_pos = run;
+        }
         const QChar c = peek();
         if (atEnd(c))
             return fail(line, quote == QLatin1Char('`') ? QStringLiteral("名称的引号没有结束")

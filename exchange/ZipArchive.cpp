@@ -77,8 +77,14 @@ bool ZipFolder(const QString &folder, const QString &zipPath, QString *error)
             ok = false;
             break;
         }
-        if (zip_file_add(za, files.at(i).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = zip_file_add(za, files.at(i).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             zip_source_free(src);
+            ok = false;
+        } else if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0) {
+            // Deflate's fastest level: the scripts of a backup run to a hundred
+            // megabytes and more, and the default level packs them several times
+            // slower for a file only a little smaller.
             ok = false;
         }
     }

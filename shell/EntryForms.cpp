@@ -69,9 +69,7 @@ static void OpenSummaryPage(TMain_Form *m)
     auto *page = host->findChild<TSummaryPage *>();
     if (!page) {
         page = new TSummaryPage(host);
-        auto *layout = new QVBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
+        host->layout()->addWidget(page); // every page of Top_Page has its layout
         QObject::connect(page, &TSummaryPage::backRequested, m, [m] {
             m->showPage(TMain_Form::ReportList);
             m->RefreshReportList();

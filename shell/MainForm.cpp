@@ -159,7 +159,7 @@ static QToolBar *toolBar(const QString &name, QWidget *parent)
 
 // ---------------------------------------------------------------- window
 
-TMain_Form::TMain_Form(QWidget *parent)
+TMain_Form::TMain_Form(QWidget *parent, PageBuilding building)
     : QMainWindow(parent)
 {
     Main_Form = this;
@@ -169,29 +169,21 @@ TMain_Form::TMain_Form(QWidget *parent)
 
     m_topPage = new QStackedWidget(this);
     m_topPage->setObjectName(QStringLiteral("Top_Page"));
-    m_switching = true; // building the pages changes tabs; nothing is loaded for that
+    // Each page of Top_Page holds what makePage builds for it, built now or on first need.
     for (const auto &p : kPages) {
-        const QString name = QString::fromLatin1(p.name);
-        QWidget *page = nullptr;
-        if (name == QLatin1String("home_Sheet"))
-            page = buildStartPage();
-        else if (name == QLatin1String("Home_TabSheet"))
-            page = buildRegistrationListPage();
-        else if (name == QLatin1String("input_TabSheet"))
-            page = buildRegistrationInputPage();
-        else if (name == QLatin1String("ppr_homeSheet"))
-            page = buildReportListPage();
-        else if (name == QLatin1String("ppr_input_Sheet"))
-            page = buildReportInputPage();
-        else if (name == QLatin1String("query_TabSheet"))
-            page = buildQueryPage();
-        else
-            page = new QWidget;
-        page->setObjectName(name);
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(p.name));
         page->setWindowTitle(QString::fromUtf8(p.caption));
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
         m_topPage->addWidget(page);
     }
-    m_switching = false;
+    m_pageBuilt.assign(m_topPage->count(), false);
+    // However a page comes to be shown, its controls are there first.
+    connect(m_topPage, &QStackedWidget::currentChanged, this, [this](int index) { buildPage(Page(index)); });
+    for (int i = 0; i < m_topPage->count(); ++i)
+        if (building == PageBuilding::AtOnce || Page(i) == Start)
+            buildPage(Page(i));
     setCentralWidget(m_topPage);
 
     m_yearPanel = new QLabel(this);
@@ -214,6 +206,43 @@ TMain_Form::TMain_Form(QWidget *parent)
     WriteStatusBar();
     showPage(Start);
     resize(1280, 800);
+}
+
+QWidget *TMain_Form::makePage(Page page)
+{
+    switch (page) {
+    case Start:
+        return buildStartPage();
+    case HomeList:
+        return buildRegistrationListPage();
+    case Input:
+        return buildRegistrationInputPage();
+    case ReportList:
+        return buildReportListPage();
+    case ReportInput:
+        return buildReportInputPage();
+    case Query:
+        return buildQueryPage();
+    default:
+        return nullptr;
+    }
+}
+
+bool TMain_Form::isPageBuilt(Page page) const
+{
+    return std::size_t(page) < m_pageBuilt.size() && m_pageBuilt[std::size_t(page)];
+}
+
+void TMain_Form::buildPage(Page page)
+{
+    if (std::size_t(page) >= m_pageBuilt.size() || m_pageBuilt[std::size_t(page)])
+        return;
+    m_pageBuilt[std::size_t(page)] = true;
+    // Building a page changes tabs; nothing is loaded for that.
+    switching([this, page] {
+        if (QWidget *content = makePage(page))
+            m_topPage->widget(int(page))->layout()->addWidget(content);
+    });
 }
 
 TMain_Form::~TMain_Form()
@@ -541,6 +570,7 @@ static void loadList(TQueryListModel *model, QTableView *view, const QString &sq
 
 void TMain_Form::RefreshRegistrationList()
 {
+    buildPage(HomeList);
     const QString year = m_djYear->currentIndex() > 0 ? m_djYear->currentText() : QString();
     loadList(m_regModel, m_regView, RegistrationListStatement(!year.isEmpty()),
              year.isEmpty() ? QVariantList() : QVariantList{year});
@@ -548,6 +578,7 @@ void TMain_Form::RefreshRegistrationList()
 
 void TMain_Form::RefreshReportList()
 {
+    buildPage(ReportList);
     const TStateNode *node = StateNode(m_pprTree->currentItem());
     const QString region = node ? node->code : (DMOD ? DMOD->WorkRegionCode : QString());
     const QString year = m_queryYear->currentIndex() > 0 ? m_queryYear->currentText() : QString();
@@ -557,7 +588,7 @@ void TMain_Form::RefreshReportList()
 
 void TMain_Form::EditListedRegistration()
 {
-    const QString iid = listedId(m_regView, m_regModel);
+    const QString iid = listedId(registrationList(), registrationModel());
     if (iid.isEmpty())
         return;
     showPage(Input);
@@ -577,7 +608,7 @@ bool TMain_Form::confirmDelete(const QString &iid, const QString &question, bool
 
 void TMain_Form::DeleteListedRegistration()
 {
-    if (!confirmDelete(listedId(m_regView, m_regModel), QStringLiteral("是否要删除该单位？"), DeleteRegistration))
+    if (!confirmDelete(listedId(registrationList(), registrationModel()), QStringLiteral("是否要删除该单位？"), DeleteRegistration))
         return;
     Share().InfoBox(QStringLiteral("删除数据成功！"), QStringLiteral("提示"), this);
     RefreshRegistrationList();
@@ -585,14 +616,14 @@ void TMain_Form::DeleteListedRegistration()
 
 void TMain_Form::ViewListedReport()
 {
-    const QString iid = listedId(m_pprView, m_pprModel);
+    const QString iid = listedId(reportList(), reportModel());
     if (!iid.isEmpty())
         OpenReport(iid);
 }
 
 void TMain_Form::DeleteListedReport()
 {
-    if (!confirmDelete(listedId(m_pprView, m_pprModel), QStringLiteral("是否要删除该单位？"), DeleteReport))
+    if (!confirmDelete(listedId(reportList(), reportModel()), QStringLiteral("是否要删除该单位？"), DeleteReport))
         return;
     Share().InfoBox(QStringLiteral("数据删除成功！"), QStringLiteral("提示"), this);
     RefreshReportList();
@@ -788,12 +819,12 @@ TEntryForm *TMain_Form::entryForm(const QString &scrollBox) const
 
 QString TMain_Form::registrationId() const
 {
-    return m_registration->recordId();
+    return m_registration ? m_registration->recordId() : QString();
 }
 
 QString TMain_Form::reportId() const
 {
-    return m_report->recordId();
+    return m_report ? m_report->recordId() : QString();
 }
 
 void TMain_Form::switching(const std::function<void()> &fn)
@@ -815,16 +846,16 @@ TEntryForm *TMain_Form::activeReportForm() const
 
 void TMain_Form::updateSaveButtons()
 {
-    if (!m_djSave || !m_pprSave || !m_registration || !m_report)
-        return;
     // On the registration's read-only pages the button keeps its state; on the
-    // report's it is off.
-    if (m_registration->hasActivePage() && !m_registration->activeIsReadOnly()) {
+    // report's it is off. A page not built yet has neither button nor forms.
+    if (m_djSave && m_registration && m_registration->hasActivePage() && !m_registration->activeIsReadOnly()) {
         const TEntryForm *form = m_registration->activeForm();
         m_djSave->setEnabled(form && form->Modified());
     }
-    const TEntryForm *report = m_report->activeForm();
-    m_pprSave->setEnabled(!m_report->activeIsReadOnly() && report && report->Modified());
+    if (m_pprSave && m_report) {
+        const TEntryForm *report = m_report->activeForm();
+        m_pprSave->setEnabled(!m_report->activeIsReadOnly() && report && report->Modified());
+    }
 }
 
 void TMain_Form::formSaved(TEntryForm *form, bool draft)
@@ -857,6 +888,7 @@ void TMain_Form::OpenRegistration(const QString &iid)
 
 void TMain_Form::RegistrationSaved(const QString &, const QString &)
 {
+    buildPage(Input);
     // All pages open, and the user goes on with table one's first part.
     m_registration->offerAllPages();
     m_registration->turnTo(QStringLiteral("ScrollBox_2"));
@@ -864,7 +896,7 @@ void TMain_Form::RegistrationSaved(const QString &, const QString &)
 
 void TMain_Form::SaveRegistrationPage()
 {
-    TEntryForm *form = m_registration->activeForm();
+    TEntryForm *form = activeRegistrationForm();
     if (form && !m_registration->activeIsReadOnly())
         form->SaveRecord(false);
 }
@@ -904,13 +936,14 @@ void TMain_Form::OpenReport(const QString &iid)
 
 void TMain_Form::ReportCoverSaved(const QString &, const QString &)
 {
+    buildPage(ReportInput);
     m_report->offerAllPages();
     m_report->turnTo(QStringLiteral("ScrollBox2"));
 }
 
 void TMain_Form::SaveReportPage()
 {
-    TEntryForm *form = m_report->activeForm();
+    TEntryForm *form = activeReportForm();
     if (form && !m_report->activeIsReadOnly())
         form->SaveRecord(false);
 }

@@ -69,7 +69,12 @@ class TMain_Form : public QMainWindow
 public:
     enum Page { HomeList = 0, Input = 1, Query = 2, Start = 3, ReportList = 4, ReportInput = 5, ReportSummary = 6 };
 
-    explicit TMain_Form(QWidget *parent = nullptr);
+    // AtOnce builds every page with the window. OnFirstNeed builds only the start
+    // page and each other page when it is first shown or one of its controls is
+    // asked for (the program does this: the window then opens sooner).
+    enum class PageBuilding { AtOnce, OnFirstNeed };
+
+    explicit TMain_Form(QWidget *parent = nullptr, PageBuilding building = PageBuilding::AtOnce);
     ~TMain_Form() override;
 
     QStackedWidget *topPage() const { return m_topPage; }
@@ -132,11 +137,15 @@ public:
     TEntryForm *activeRegistrationForm() const;
     TEntryForm *activeReportForm() const;
 
-    QTableView *registrationList() const { return m_regView; }
-    TQueryListModel *registrationModel() const { return m_regModel; }
-    QTableView *reportList() const { return m_pprView; }
-    TQueryListModel *reportModel() const { return m_pprModel; }
-    QTreeWidget *regionTree() const { return m_pprTree; }
+    // Whether a page's controls exist yet; buildPage makes them when not.
+    bool isPageBuilt(Page page) const;
+    void buildPage(Page page);
+
+    QTableView *registrationList() { buildPage(HomeList); return m_regView; }
+    TQueryListModel *registrationModel() { buildPage(HomeList); return m_regModel; }
+    QTableView *reportList() { buildPage(ReportList); return m_pprView; }
+    TQueryListModel *reportModel() { buildPage(ReportList); return m_pprModel; }
+    QTreeWidget *regionTree() { buildPage(ReportList); return m_pprTree; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -144,6 +153,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *makePage(Page page);
     QWidget *buildStartPage();
     QWidget *buildRegistrationListPage();
     QWidget *buildReportListPage();
@@ -165,6 +175,7 @@ private:
     void switching(const std::function<void()> &fn);
 
     QStackedWidget *m_topPage = nullptr;
+    std::vector<bool> m_pageBuilt;
     QWidget *m_startPanel = nullptr;
     QLabel *m_yearPanel = nullptr;
     QLabel *m_regionPanel = nullptr;

@@ -156,6 +156,7 @@ QWidget *TMain_Form::buildQueryPage()
 
 void TMain_Form::EnterQuery()
 {
+    buildPage(Query);
     m_query->prepare(DMOD ? DMOD->WorkRegionCode : QString());
     showPage(Query);
     m_query->query_Name->setFocus();

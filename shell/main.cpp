@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
-#include <QLockFile>
 #include <QTranslator>
 #include <QTimer>
 
@@ -23,6 +22,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // One copy per user and program folder.
 static QString instanceLockPath(const QString &appPath)
@@ -31,6 +33,32 @@ static QString instanceLockPath(const QString &appPath)
                                                     QCryptographicHash::Sha1).toHex().left(16);
     return QDir::temp().absoluteFilePath(QStringLiteral("solvanter-%1.lock").arg(QString::fromLatin1(key)));
 }
+
+// The lock of one running copy: an advisory lock on the lock file, which the
+// system releases when the process ends however it ends, so no stale lock is
+// left behind. (A lock file that records its owner is written through to the
+// disk first, which on a busy machine cost a tenth of a second at every start.)
+class TInstanceLock
+{
+public:
+    explicit TInstanceLock(const QString &path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~TInstanceLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TInstanceLock(const TInstanceLock &) = delete;
+    TInstanceLock &operator=(const TInstanceLock &) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
 
 int main(int argc, char *argv[])
 {
@@ -57,9 +85,8 @@ int main(int argc, char *argv[])
         RegisterProgramForms();
         QLocale::setDefault(QLocale::c());
         InitSystemInfo(DefaultAppPath());
-        QLockFile lock(instanceLockPath(SystemInfo().GetAppPath()));
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0)) {
+        const TInstanceLock lock(instanceLockPath(SystemInfo().GetAppPath()));
+        if (!lock.locked()) {
             std::fputs("该程序已经启动 !\n", stderr);
             return 1;
         }
@@ -93,9 +120,8 @@ int main(int argc, char *argv[])
     const bool measureStartup = app.arguments().contains(QStringLiteral("--measure-startup"));
 
     InitSystemInfo(DefaultAppPath());
-    QLockFile lock(instanceLockPath(SystemInfo().GetAppPath()));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    const TInstanceLock lock(instanceLockPath(SystemInfo().GetAppPath()));
+    if (!lock.locked()) {
         Share().ShowMessageBox(QStringLiteral("该程序已经启动 !"), QStringLiteral("信息"), QMessageBox::Information,
                                QMessageBox::Ok);
         return 0;
@@ -139,7 +165,8 @@ int main(int argc, char *argv[])
 
     RegisterProgramForms();
     RegisterProgramCommands();
-    TMain_Form mainForm;
+    // The start page first; the lists and entry pages when the user first turns to them.
+    TMain_Form mainForm(nullptr, TMain_Form::PageBuilding::OnFirstNeed);
     mainForm.show();
     if (measureStartup) {
         QTimer::singleShot(0, &app, [] {

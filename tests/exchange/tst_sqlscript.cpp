@@ -104,6 +104,7 @@ private slots:
     void hostileScriptsAreRefusedAtTheirLine();
     void backupRoundTripAndSchemaMapping();
     void restoreKeepsReportsAndAttachmentRules();
+    void backupKeepsEveryCharacterOfText();
 
 private:
     QString iid = QStringLiteral("3112593599916");
@@ -400,6 +401,26 @@ void TestSqlScript::restoreKeepsReportsAndAttachmentRules()
     none.setLineSink([&](const QString &t, TBackup::LineKind) { lines << t; });
     QVERIFY(!none.Open(dir.filePath(QStringLiteral("renamed.DBK"))));
     QCOMPARE(lines.last(), QStringLiteral("恢复数据文件不存在，恢复失败！"));
+}
+
+// Text with what a literal must escape, and GBK characters whose second byte is
+// a backslash, comes back byte for byte.
+void TestSqlScript::backupKeepsEveryCharacterOfText()
+{
+    const QString text = QStringLiteral("乗'x\\y\"\n\r\t") + QChar(0) + QChar(26) + QStringLiteral("俓\\n 末");
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, zzjgdm) values ('T1', ?, NULL)"), {text}));
+    const QString before = Stored(QStringLiteral("select hex(qymc) from tb_dj_00 where iid = 'T1'"), {});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.DBK"));
+    TBackup backup;
+    QVERIFY(backup.Backup(file));
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_dj_00 set qymc = 'changed', zzjgdm = 'x'")));
+    TBackup restore;
+    QVERIFY(restore.Open(file));
+    QVERIFY(restore.Restore(QString()));
+    QCOMPARE(Stored(QStringLiteral("select hex(qymc) from tb_dj_00 where iid = 'T1'"), {}), before);
+    QCOMPARE(Stored(QStringLiteral("select qymc from tb_dj_00 where iid = 'T1'"), {}), text);
+    QCOMPARE(Stored(QStringLiteral("select zzjgdm is null from tb_dj_00 where iid = 'T1'"), {}), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestSqlScript)

@@ -117,6 +117,7 @@ private slots:
     void registeredCommands();
     void packageCommands();
     void closingAsks();
+    void pagesBuiltOnFirstNeed();
 
 private:
     void setUpCase() override { registerProbes(); }
@@ -644,6 +645,43 @@ void TestMainForm::closingAsks()
     QVERIFY(m_window->isVisible());
     m_messages->answers = {QMessageBox::Yes};
     QVERIFY(m_window->close());
+}
+
+void TestMainForm::pagesBuiltOnFirstNeed()
+{
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid,reg_year,qymc) values ('1','2014','甲公司')")));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_ppr_00(iid,xzqh,tb_year,qymc) values ('2','130102','2014','x')")));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('130000','河北省','2014')")));
+    m_window = std::make_unique<TMain_Form>(nullptr, TMain_Form::PageBuilding::OnFirstNeed);
+    const auto built = [this] {
+        QList<TMain_Form::Page> out;
+        for (int i = 0; i < m_window->topPage()->count(); ++i)
+            if (m_window->isPageBuilt(TMain_Form::Page(i)))
+                out << TMain_Form::Page(i);
+        return out;
+    };
+    QCOMPARE(built(), QList<TMain_Form::Page>{TMain_Form::Start});
+    QCOMPARE(m_window->topPage()->widget(TMain_Form::HomeList)->objectName(), QStringLiteral("Home_TabSheet"));
+    QVERIFY(!m_window->findChild<QTableView *>(QStringLiteral("unitlist_Grid")));
+
+    // Shown through the window's own commands: built, then filled.
+    m_window->findChild<QPushButton *>(QStringLiteral("id_in_Btn"))->click();
+    QCOMPARE(m_window->currentPage(), TMain_Form::HomeList);
+    QCOMPARE(m_window->registrationModel()->rowCount(), 1);
+    QVERIFY(m_window->findChild<QTableView *>(QStringLiteral("unitlist_Grid")));
+    trigger(QStringLiteral("sSpeedButton24"));
+    m_window->findChild<QPushButton *>(QStringLiteral("PPR_btn"))->click();
+    QCOMPARE(m_window->regionTree()->topLevelItem(0)->text(0), QStringLiteral("河北省"));
+    QCOMPARE(m_window->reportModel()->rowCount(), 1);
+    QCOMPARE(built(), QList<TMain_Form::Page>({TMain_Form::HomeList, TMain_Form::Start, TMain_Form::ReportList}));
+
+    // Shown by turning the page control directly, and asked for by a command.
+    m_window->topPage()->setCurrentIndex(TMain_Form::ReportInput);
+    QVERIFY(tabs(QStringLiteral("ppr_pageTab")));
+    m_window->NewRegistration();
+    QCOMPARE(m_window->currentPage(), TMain_Form::Input);
+    QVERIFY(probe(QStringLiteral("table_1_Form")));
+    QVERIFY(tabs(QStringLiteral("table_pageC")));
 }
 
 QTEST_MAIN(TestMainForm)
