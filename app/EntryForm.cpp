@@ -199,12 +199,28 @@ QString TEntryForm::CheckRecord()
     return dates.isEmpty() ? runChecks() : dates;
 }
 
+// Whether a control is part of what the form shows. A row strip the list has not
+// placed yet (it builds and shows strips as they scroll into view) still counts,
+// a strip kept aside for reuse does not, and neither does a control the form hid.
+static bool ShownOnForm(const QWidget *w, const QWidget *form)
+{
+    for (const QWidget *p = w; p && p != form; p = p->parentWidget()) {
+        if (auto *strip = qobject_cast<const TRowStrip *>(p)) {
+            if (!strip->holdsRow())
+                return false;
+        } else if (p->isHidden()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString TEntryForm::checkTypedDates()
 {
     // A typed date that is no date would be written as "no date": the user is
     // told instead, even before a draft, and the text stays for mending.
     for (TDateBox *box : findChildren<TDateBox *>())
-        if (box->isVisibleTo(this) && !box->isValidInput())
+        if (ShownOnForm(box, this) && !box->isValidInput())
             return fail(box, TDateBox::InvalidMessage());
     return QString();
 }

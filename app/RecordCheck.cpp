@@ -179,7 +179,7 @@ void checkLoaded(TEntryForm *form, const TCheckedPage &page, const QString &shee
         if (!inUse(list, form))
             continue;
         for (TRowStrip *strip : list->strips()) {
-            if (reported.contains(strip) || strip->isHidden() || !strip->RowHasData())
+            if (reported.contains(strip) || !strip->holdsRow() || !strip->RowHasData())
                 continue;
             p.message = strip->CheckRow();
             if (p.message.isEmpty())

@@ -606,6 +606,11 @@ void TStripList::addRow(const QSqlRecord &record, int group)
     }
 }
 
+bool TRowStrip::holdsRow() const
+{
+    return m_list && !m_list->m_spare.contains(const_cast<TRowStrip *>(this));
+}
+
 void TStripList::release(TRowStrip *strip)
 {
     strip->hide();

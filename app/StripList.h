@@ -61,6 +61,9 @@ public:
     // The group of its list the strip belongs to (0 for a list of one group).
     int group() const { return m_group; }
     QList<QPair<QString, int>> headings() const { return m_headings; }
+    // Whether the strip holds a row of its list: false for one kept aside for reuse,
+    // which keeps the last values it showed until it is taken again.
+    bool holdsRow() const;
 
 signals:
     void edited();
@@ -214,6 +217,7 @@ signals:
 
 private:
     friend class TStripPanel;
+    friend class TRowStrip; // holdsRow looks among the spares
     struct Group {
         QList<QPair<QString, QString>> fixed;
         TStripPanel *panel = nullptr;

@@ -92,7 +92,7 @@ public:
     void EnterReport();
     // The enterprise query page.
     void EnterQuery();
-    TQuery_Form *queryForm() const { return m_query; }
+    TQuery_Form *queryForm() { buildPage(Query); return m_query; }
 
     // Registration workflow.
     void RefreshRegistrationList();

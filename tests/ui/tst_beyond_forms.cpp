@@ -68,8 +68,6 @@ private:
     // substance sheet.
     void storeEnterprises()
     {
-        QVERIFY(DMOD->Exec(QStringLiteral("delete from d_xhwz where cas = '9999-99-9'")));
-        QVERIFY(DMOD->Exec(QStringLiteral("insert into d_xhwz (cas, cname) values ('9999-99-9', '测试化学品甲')")));
         for (const char *sql : {
                  "insert into tb_dj_00 (iid, reg_year, qymc, zzjgdm, xzqh, reg_status) values "
                  "('DA', '2013', '南京甲化工有限公司', '11111111-1', '320102', '1000000'), "
@@ -78,8 +76,8 @@ private:
                  "('R1', '2014', '南京甲化工有限公司', '11111111-1', '320102', '1000'), "
                  "('R2', '2015', '无锡丙50%公司', '33333333-3', '320205', '1000')",
                  "insert into tb_dj_06 (iid, hx, whpmc, WH_CAS) values ('DA', 1, '甲苯', '108-88-3'), "
-                 "('DB', 1, '测试化学品甲', '9999-99-9')",
-                 "insert into tb_ppr_02 (iid, CP_XH, CP_Name) values ('R2', '001', '测试化学品甲'), ('R1', '001', '硫酸')"})
+                 "('DB', 1, '甲醛', '50-00-0')",
+                 "insert into tb_ppr_02 (iid, CP_XH, CP_Name) values ('R2', '001', '甲醛'), ('R1', '001', '硫酸')"})
             QVERIFY(DMOD->Exec(QString::fromUtf8(sql)));
     }
     void doubleClick(int line)
@@ -274,9 +272,9 @@ void TestBeyondForms::enterpriseQuery_data()
                                 << QStringList{"R1", "DA", "DB", "R2"}; // 南京, 苏州, 无锡
     QTest::newRow("a city") << none << none << QStringLiteral("320100") << none << QStringList{"R1", "DA"};
     QTest::newRow("a county") << none << none << QStringLiteral("320505") << none << QStringList{"DB"};
-    QTest::newRow("a chemical's name, sheets of both kinds") << none << none << none << QStringLiteral("测试化学品")
+    QTest::newRow("a chemical's name, sheets of both kinds") << none << none << none << QStringLiteral("甲醛")
                                                              << QStringList{"DB", "R2"};
-    QTest::newRow("a CAS number, a report through the catalogue") << none << none << none << QStringLiteral("9999-99-9")
+    QTest::newRow("a CAS number, a report through the catalogue") << none << none << none << QStringLiteral("50-00-0")
                                                                   << QStringList{"DB", "R2"};
     QTest::newRow("a CAS number on a registration's sheet") << none << none << none << QStringLiteral("108-88-3")
                                                             << QStringList{"DA"};
