@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -227,13 +228,24 @@ void TFieldSet::fill(TFieldList &list) const
     }
 }
 
+// A stored value as its box shows it. A DOUBLE column's value is written out in
+// full: QVariant's shortest form turns 100000 into "1e+05".
+QString StoredValueText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
 void TFieldSet::load(const QSqlRecord &record) const
 {
     for (const TFieldBinding &b : m_bindings)
         if (b.set) {
             const QVariant v = FieldValue(record, b.column);
             if (v.isValid())
-                b.set(v.isNull() ? QString() : v.toString());
+                b.set(StoredValueText(v));
         }
 }
 

@@ -84,4 +84,6 @@ QString ItemName(const QString &item);
 
 // A plain SQL identifier (letters, digits, underscore): a table or column name
 // that may be put between back quotes.
+// A stored value as a box shows it (numbers in full, never with an exponent).
+QString StoredValueText(const QVariant &value);
 bool IsSqlIdentifier(const QString &name);

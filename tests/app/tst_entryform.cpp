@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -140,6 +141,8 @@ private slots:
     void textWidthsFollowTheSchema();
     void printGuard();
     void emptyNumberTextStoresZero();
+    void storedNumbersShowInFull_data();
+    void storedNumbersShowInFull();
 
 private:
     void setUp() override { DMOD->CurrentRegStatus = QStringLiteral("0000000"); }
@@ -381,4 +384,35 @@ void TestEntryForm::emptyNumberTextStoresZero()
 }
 
 QTEST_MAIN(TestEntryForm)
+void TestEntryForm::storedNumbersShowInFull_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a large whole number") << QVariant(100000.0) << QStringLiteral("100000");
+    QTest::newRow("a very large one") << QVariant(12345678901.0) << QStringLiteral("12345678901");
+    QTest::newRow("a fraction") << QVariant(0.125) << QStringLiteral("0.125");
+    QTest::newRow("a small fraction") << QVariant(0.00001) << QStringLiteral("0.00001");
+    QTest::newRow("a negative one") << QVariant(-2.5) << QStringLiteral("-2.5");
+    QTest::newRow("no value") << QVariant(QMetaType(QMetaType::Double)) << QString();
+    QTest::newRow("text stays as it is") << QVariant(QStringLiteral("1e+05")) << QStringLiteral("1e+05");
+}
+
+// A DOUBLE column (a production line's capacity, say) comes back into its box as
+// the number the user typed, not in the exponent form.
+void TestEntryForm::storedNumbersShowInFull()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QSqlRecord record;
+    QSqlField field(QStringLiteral("CN"), stored.metaType());
+    field.setValue(stored);
+    record.append(field);
+    QLineEdit box;
+    box.setText(QStringLiteral("old"));
+    TFieldSet fields;
+    fields.text(QStringLiteral("CN"), &box);
+    fields.load(record);
+    QCOMPARE(box.text(), shown);
+}
+
 #include "tst_entryform.moc"
