@@ -2,6 +2,7 @@
 #include "DataModule.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -40,8 +41,11 @@ bool TQueryListModel::load(QSqlQuery &query)
     beginResetModel();
     m_rows.clear();
     m_pageRead.clear();
+    m_firstKey.clear();
+    m_lastKey.clear();
     m_sql.clear();
     m_values.clear();
+    m_order.clear();
     const bool ok = query.isActive();
     if (ok) {
         if (query.size() > 0)
@@ -52,20 +56,60 @@ bool TQueryListModel::load(QSqlQuery &query)
     return ok;
 }
 
+// The order by at the end of a statement, when it is a plain list of columns:
+// the statement before it and the columns; false for anything else.
+static bool splitOrder(const QString &sql, QString &head, QList<QPair<QString, bool>> &order)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression term(
+        QStringLiteral("^\\s*`?([A-Za-z_][A-Za-z0-9_]*)`?(?:\\s+(asc|desc))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch last;
+    for (QRegularExpressionMatchIterator i = orderBy.globalMatch(sql); i.hasNext();)
+        last = i.next();
+    if (!last.hasMatch())
+        return false;
+    const qsizetype at = last.capturedStart();
+    const QString tail = sql.mid(last.capturedEnd());
+    order.clear();
+    for (const QString &part : tail.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = term.match(part);
+        if (!m.hasMatch())
+            return false;
+        order.append({m.captured(1), m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0});
+    }
+    head = sql.left(at);
+    return !order.isEmpty();
+}
+
 bool TQueryListModel::loadPaged(const QString &sql, const QVariantList &values)
 {
     beginResetModel();
     m_rows.clear();
     m_pageRead.clear();
+    m_firstKey.clear();
+    m_lastKey.clear();
     m_sql = sql;
     m_values = values;
+    m_head.clear();
+    m_order.clear();
+    QList<QPair<QString, bool>> order;
+    if (splitOrder(sql, m_head, order))
+        for (const auto &o : order)
+            m_order.append({o.first, o.second});
+    else
+        m_head.clear();
     bool ok = false;
     if (DMOD) {
         QSqlQuery count = DMOD->Select(QStringLiteral("select count(*) from (%1) as listed_rows").arg(sql), values);
         if (count.next()) {
             const int n = count.value(0).toInt();
+            const int pages = (n + PageRows - 1) / PageRows;
             m_rows.resize(n);
-            m_pageRead.fill(false, (n + PageRows - 1) / PageRows);
+            m_pageRead.fill(false, pages);
+            m_firstKey.resize(pages);
+            m_lastKey.resize(pages);
             ok = n == 0 || readPage(0);
         }
     }
@@ -73,9 +117,58 @@ bool TQueryListModel::loadPaged(const QString &sql, const QVariantList &values)
         m_rows.clear();
         m_pageRead.clear();
         m_sql.clear();
+        m_order.clear();
     }
     endResetModel();
     return ok;
+}
+
+int TQueryListModel::pageRows(int page) const
+{
+    return qMin(PageRows, int(m_rows.size()) - page * PageRows);
+}
+
+QString TQueryListModel::keyedStatement(const QVariantList *after, bool backward, QVariantList &values) const
+{
+    const auto quoted = [](const QString &column) { return QLatin1Char('`') + column + QLatin1Char('`'); };
+    QString sql = QStringLiteral("select * from (%1) as listed_rows").arg(m_head);
+    values = m_values;
+    if (after) {
+        // Rows strictly beyond (k1, k2, ...) in the reading direction:
+        // k1 beyond, or k1 equal and (k2 beyond, or ...). Nulls come first in a
+        // rising order and last in a falling one, as the server sorts them.
+        QString condition;
+        QString close;
+        for (int k = 0; k < m_order.size(); ++k) {
+            const QString c = quoted(m_order.at(k).column);
+            const bool rising = m_order.at(k).descending == backward;
+            const QVariant &v = after->at(k);
+            QString beyond;
+            if (v.isNull())
+                beyond = rising ? c + QStringLiteral(" is not null") : QStringLiteral("0=1");
+            else
+                beyond = rising ? c + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? or %1 is null)").arg(c);
+            if (!v.isNull())
+                values << v;
+            if (k + 1 == m_order.size()) {
+                condition += beyond;
+                break;
+            }
+            condition += QStringLiteral("(") + beyond + QStringLiteral(" or (");
+            if (v.isNull())
+                condition += c + QStringLiteral(" is null and ");
+            else {
+                condition += c + QStringLiteral(" = ? and ");
+                values << v;
+            }
+            close += QStringLiteral("))");
+        }
+        sql += QStringLiteral(" where ") + condition + close;
+    }
+    QStringList terms;
+    for (const SortKey &k : m_order)
+        terms << quoted(k.column) + (k.descending == backward ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+    return sql + QStringLiteral(" order by ") + terms.join(QStringLiteral(", "));
 }
 
 bool TQueryListModel::readPage(int page) const
@@ -87,17 +180,75 @@ bool TQueryListModel::readPage(int page) const
     // Asked once: a page whose statement fails stays blank instead of being asked
     // for again at every paint.
     m_pageRead[page] = true;
-    QSqlQuery q = DMOD ? DMOD->Select(m_sql + QStringLiteral(" limit ? offset ?"),
-                                      m_values + QVariantList{PageRows, page * PageRows})
-                       : QSqlQuery();
+    if (!DMOD)
+        return false;
+    const int first = page * PageRows;
+    const int size = pageRows(page);
+    QString sql;
+    QVariantList values;
+    bool backward = false;
+    if (m_order.isEmpty() || page == 0) {
+        sql = m_sql + QStringLiteral(" limit ? offset ?");
+        values = m_values + QVariantList{size, first};
+    } else if (m_pageRead.at(page - 1)) {
+        // Nothing left after the page before: rows went since the count.
+        if (m_lastKey.at(page - 1).isEmpty())
+            return true;
+        sql = keyedStatement(&m_lastKey.at(page - 1), false, values) + QStringLiteral(" limit ?");
+        values << size;
+    } else if (page + 1 < m_pageRead.size() && m_pageRead.at(page + 1) && !m_firstKey.at(page + 1).isEmpty()) {
+        backward = true;
+        sql = keyedStatement(&m_firstKey.at(page + 1), true, values) + QStringLiteral(" limit ?");
+        values << size;
+    } else {
+        // No neighbour read: count from the nearer end.
+        const int fromEnd = int(m_rows.size()) - first - size;
+        backward = fromEnd < first;
+        sql = keyedStatement(nullptr, backward, values) + QStringLiteral(" limit ? offset ?");
+        values << size << (backward ? fromEnd : first);
+    }
+    QSqlQuery q = DMOD->Select(sql, values);
     if (!q.isActive())
         return false;
-    // A row deleted since the count leaves its slot empty rather than shifting the list.
+    const QSqlRecord record = q.record();
+    QVector<int> keyColumns;
+    for (const SortKey &k : m_order) {
+        const int i = record.indexOf(k.column);
+        if (i < 0) {
+            // The order names something the rows do not carry: read by offset.
+            m_order.clear();
+            keyColumns.clear();
+            break;
+        }
+        keyColumns << i;
+    }
+    const QVector<int> source = sourceColumns(record);
     QVector<QVector<QString>> rows;
-    readRows(q, sourceColumns(q.record()), rows);
-    const int first = page * PageRows;
-    for (int r = 0; r < rows.size() && first + r < m_rows.size(); ++r)
-        m_rows[first + r] = std::move(rows[r]);
+    QVariantList firstKey, lastKey;
+    while (q.next()) {
+        QVector<QString> row(source.size());
+        for (int c = 0; c < source.size(); ++c)
+            if (source.at(c) >= 0)
+                row[c] = q.value(source.at(c)).toString();
+        rows.append(std::move(row));
+        QVariantList key;
+        for (int i : keyColumns)
+            key << q.value(i);
+        if (rows.size() == 1)
+            firstKey = key;
+        lastKey = std::move(key);
+    }
+    if (backward) {
+        std::reverse(rows.begin(), rows.end());
+        std::swap(firstKey, lastKey);
+    }
+    m_firstKey[page] = firstKey;
+    m_lastKey[page] = lastKey;
+    // A row deleted since the count leaves its slot empty rather than shifting the
+    // list: a page read forward fills from its start, one read backward up to its end.
+    const int at = backward ? first + size - int(rows.size()) : first;
+    for (int r = 0; r < rows.size(); ++r)
+        m_rows[at + r] = std::move(rows[r]);
     return true;
 }
 
@@ -115,8 +266,11 @@ void TQueryListModel::clear()
     beginResetModel();
     m_rows.clear();
     m_pageRead.clear();
+    m_firstKey.clear();
+    m_lastKey.clear();
     m_sql.clear();
     m_values.clear();
+    m_order.clear();
     endResetModel();
 }
 

@@ -4,6 +4,13 @@
 // row at once; a list loaded from a statement (loadPaged) learns its row count
 // first and reads the rows a page at a time when the view first asks for them, so
 // a list of tens of thousands of rows shows its first screen at once.
+//
+// A page next to one already read is read from where that one ends (the rows
+// after its last row's sort values, or before its first row's), and a page with no
+// read neighbour from the nearer end of the list (the order turned round for the
+// end), so the first and last pages and those near either end cost one short index
+// read however long the list is; only a page far from both ends and from any read
+// page is counted to with an offset.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -34,6 +41,9 @@ public:
     // (so that pages never overlap): counts them and reads the first page. Later
     // pages are read when a row of theirs is first asked for. False (and nothing
     // listed) when the count or the first page fails.
+    // When the order by is a plain list of result columns (`name [asc|desc], ...`,
+    // the last one unique, each one selected), pages are read by their
+    // neighbours' sort values; any other order is read by offset alone.
     bool loadPaged(const QString &sql, const QVariantList &values);
     void clear();
     // Rows read in one go by a paged list.
@@ -53,8 +63,16 @@ public:
 
 private:
     using Row = QVector<QString>;
+    struct SortKey {
+        QString column;
+        bool descending = false;
+    };
     // The rows of a page of a paged list; false when the statement failed.
     bool readPage(int page) const;
+    // The statement reading `rows` rows of the list from a page's neighbour or
+    // an end; `backward` turns the order round.
+    QString keyedStatement(const QVariantList *after, bool backward, QVariantList &values) const;
+    int pageRows(int page) const;
     const Row *row(int index) const;
     QVector<int> sourceColumns(const class QSqlRecord &record) const;
 
@@ -65,4 +83,11 @@ private:
     mutable QVector<bool> m_pageRead;
     QString m_sql;
     QVariantList m_values;
+    // The statement without its order by, and the order, when pages can be read by
+    // sort values; empty otherwise.
+    QString m_head;
+    mutable QList<SortKey> m_order;
+    // The sort values of each read page's first and last row (empty when it has none).
+    mutable QVector<QVariantList> m_firstKey;
+    mutable QVector<QVariantList> m_lastKey;
 };

@@ -60,7 +60,7 @@ bool DeleteReport(const QString &iid)
 TReportListStatement ReportListStatement(const QString &regionCode, const QString &year)
 {
     TReportListStatement s;
-    s.sql = QStringLiteral("select iid,tb_year,qymc,zzjgdm,dbr,reg_code,sheng,shi,xian from TB_ppr_00 where 1=1");
+    s.sql = QStringLiteral("select iid,tb_year,qymc,zzjgdm,dbr,reg_code,sheng,shi,xian,tbDate from TB_ppr_00 where 1=1");
     const QString code = regionCode.trimmed();
     // A province or city is a prefix of the code: written as one, the region index serves it.
     const auto prefix = [&code](int digits) {
@@ -89,7 +89,8 @@ TReportListStatement ReportListStatement(const QString &regionCode, const QStrin
         s.sql += QStringLiteral(" and tb_year = ?");
         s.values << year;
     }
-    // iid settles the order of covers of one day, so that the list can be read a page at a time.
+    // iid settles the order of covers of one day, so that the list can be read a page at a
+    // time; the cover date is selected so that a page can be read from its neighbour's last row.
     s.sql += QStringLiteral(" order by tb_year, tbDate desc, iid desc");
     return s;
 }

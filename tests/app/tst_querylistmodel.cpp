@@ -4,6 +4,7 @@
 #include "QueryListModel.h"
 #include "TestSupport.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ private slots:
     void pagedListShowsTheStatementsRowsInItsOrder();
     void pagesAreReadWhenFirstAskedFor();
     void failingStatementListsNothing();
+    void keyedPagesHoldTheOffsetPagesRows_data();
+    void keyedPagesHoldTheOffsetPagesRows();
 
 protected:
     void setUp() override;
@@ -82,6 +85,75 @@ void TestQueryListModel::failingStatementListsNothing()
     QVERIFY(!paged.loadPaged(QStringLiteral("select id, name from no_such_table order by id"), {}));
     QCOMPARE(paged.rowCount(), 0);
     QVERIFY(!DMOD->LastError().isEmpty());
+}
+
+void TestQueryListModel::keyedPagesHoldTheOffsetPagesRows_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("name, id") << QStringLiteral("select id, name from keyed order by name, id") << QVariantList();
+    QTest::newRow("name desc, id") << QStringLiteral("select id, name from keyed order by name desc, id") << QVariantList();
+    QTest::newRow("group, day desc, id desc, filtered")
+        << QStringLiteral("select id, name, grp, `day` from keyed where grp <> ? order by grp, `day` desc, id desc")
+        << QVariantList{QStringLiteral("c")};
+    QTest::newRow("day desc, name, id")
+        << QStringLiteral("select name, id, `day` from keyed ORDER  BY `day` DESC,name ,id asc") << QVariantList();
+}
+
+// Reading pages from their neighbours' sort values, or from the list's far end,
+// gives each slot the row that counting with an offset gives it, also where many
+// rows share their sort values, some are null, or are equal only to the collation.
+void TestQueryListModel::keyedPagesHoldTheOffsetPagesRows()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QVERIFY(DMOD->Exec(QStringLiteral("create temporary table if not exists keyed "
+                                      "(id varchar(10), name varchar(20), grp char(1), `day` varchar(10))")));
+    QVERIFY(DMOD->Exec(QStringLiteral("delete from keyed")));
+    const QStringList names{QStringLiteral("ab"), QStringLiteral("AB"), QStringLiteral("ab "), QStringLiteral("乙"),
+                            QString(), QStringLiteral("甲"), QStringLiteral("b")};
+    QString insert = QStringLiteral("insert into keyed values ");
+    QVariantList rows;
+    for (int i = 0; i < 2117; ++i) {
+        insert += i ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
+        rows << QStringLiteral("%1").arg((i * 389) % 2117, 4, 10, QLatin1Char('0')) << names.at(i % names.size())
+             << QString(QLatin1Char("abc"[i % 3])) << (i % 5 ? QVariant(QStringLiteral("2020-0%1").arg(i % 4)) : QVariant());
+    }
+    QVERIFY(DMOD->Exec(insert, rows));
+
+    // The rows as pages counted by offset give them.
+    QStringList expected;
+    for (int offset = 0;; offset += TQueryListModel::PageRows) {
+        QSqlQuery page = DMOD->Select(sql + QStringLiteral(" limit ? offset ?"),
+                                      values + QVariantList{TQueryListModel::PageRows, offset});
+        QVERIFY(page.isActive());
+        if (!page.next())
+            break;
+        do
+            expected << page.value(QStringLiteral("id")).toString();
+        while (page.next());
+    }
+    QVERIFY(expected.size() > 1400);
+    QCOMPARE(QSet<QString>(expected.begin(), expected.end()).size(), expected.size());
+
+    const int n = int(expected.size());
+    // Rows in the order they are first asked for: from the start, from the end back,
+    // the middle first and outwards, a row near the end first and then downwards.
+    QList<QList<int>> orders(4);
+    for (int r = 0; r < n; ++r) {
+        orders[0] << r;
+        orders[1] << n - 1 - r;
+        orders[2] << (r % 2 ? n / 2 - 1 - r / 2 : n / 2 + r / 2);
+        orders[3] << (n - 450 + r) % n;
+    }
+    for (const QList<int> &order : orders) {
+        TQueryListModel paged(columns());
+        QVERIFY(paged.loadPaged(sql, values));
+        QCOMPARE(paged.rowCount(), n);
+        for (int r : order)
+            if (r >= 0 && r < n)
+                QCOMPARE(paged.text(r, QStringLiteral("id")), expected.at(r));
+    }
 }
 
 QTEST_MAIN(TestQueryListModel)
