@@ -1,7 +1,9 @@
 #include "ChemSearch.h"
+#include "ChemCatalogue.h"
 
 #include "DataModule.h"
 #include "PickerParts.h"
+#include "ShareCommon.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -348,24 +350,15 @@ QString Tsel_hxwz_Form::BuildCategoryClause() const
     return tests.join(QStringLiteral(" or "));
 }
 
-void Tsel_hxwz_Form::RunSearch()
+void Tsel_hxwz_Form::SearchStatements(const QStringList &words, const QString &category, Condition &exact,
+                                      Condition &partial)
 {
-    if (Ed_key->text().isEmpty())
-        return;
-    const QStringList words = SplitWords(Ed_key->text());
-    // A key of blanks alone holds no word: searching with no condition would list the
-    // whole catalogue, so nothing happens.
-    if (words.isEmpty())
-        return;
-    m_words = words;
-    tsGrid->setRowCount(0);
-
     QString base = QStringLiteral("select * from d_xhwz  where 1=1 ");
-    const QString category = BuildCategoryClause();
     if (!category.isEmpty())
         base += QStringLiteral(" and (") + category + QLatin1Char(')');
 
-    Condition exact, partial, notExact;
+    Condition notExact;
+    exact = partial = Condition();
     const bool byCas = words.size() == 1 && IsCasLike(words.first());
     for (const QString &w : words) {
         const QString like = QLatin1Char('%') + w + QLatin1Char('%');
@@ -385,10 +378,51 @@ void Tsel_hxwz_Form::RunSearch()
             notExact.values << w << w;
         }
     }
+    exact.sql.prepend(base);
+    partial.sql = base + partial.sql + notExact.sql;
+    partial.values += notExact.values;
+}
 
-    const int exactCount = AppendResults(base + exact.sql, exact.values, true);
-    if (exactCount >= 0)
-        AppendResults(base + partial.sql + notExact.sql, partial.values + notExact.values, false);
+QList<int> Tsel_hxwz_Form::CategoryPositions() const
+{
+    QList<int> positions;
+    if (!ck_all->isChecked())
+        for (int i = 0; i < m_lists.size(); ++i)
+            if (m_lists.at(i)->isChecked())
+                positions << kLists[i].position;
+    return positions;
+}
+
+void Tsel_hxwz_Form::RunSearch()
+{
+    if (Ed_key->text().isEmpty())
+        return;
+    const QStringList words = SplitWords(Ed_key->text());
+    // A key of blanks alone holds no word: searching with no condition would list the
+    // whole catalogue, so nothing happens.
+    if (words.isEmpty())
+        return;
+    m_words = words;
+    tsGrid->setRowCount(0);
+
+    Condition exact, partial;
+    SearchStatements(words, BuildCategoryClause(), exact, partial);
+    const int exactCount = AppendResults(exact.sql, exact.values, true);
+    if (exactCount >= 0) {
+        QList<QStringList> rows;
+        switch (ChemCatalogue::PartialMatches(words, words.size() == 1 && IsCasLike(words.first()),
+                                              CategoryPositions(), rows)) {
+        case ChemCatalogue::Answered:
+            AppendRows(rows, false);
+            break;
+        case ChemCatalogue::NeedsServer:
+            AppendResults(partial.sql, partial.values, false);
+            break;
+        case ChemCatalogue::Failed:
+            Share().ErrorBox(DMOD->LastError(), QStringLiteral("错误"), this);
+            break;
+        }
+    }
     queryinfoLab->setText(QStringLiteral("共检索到%1条记录，其中精确匹配 %2条")
                               .arg(tsGrid->rowCount())
                               .arg(qMax(exactCount, 0)));
@@ -415,6 +449,12 @@ int Tsel_hxwz_Form::AppendResults(const QString &sql, const QVariantList &values
             cells << (index[c] < 0 ? QString() : q.value(index[c]).toString());
         rows << cells;
     }
+    AppendRows(rows, exact);
+    return rows.size();
+}
+
+void Tsel_hxwz_Form::AppendRows(const QList<QStringList> &rows, bool exact)
+{
     const int first = tsGrid->rowCount();
     tsGrid->setUpdatesEnabled(false);
     tsGrid->setRowCount(first + rows.size());
@@ -427,7 +467,6 @@ int Tsel_hxwz_Form::AppendResults(const QString &sql, const QVariantList &values
         }
     }
     tsGrid->setUpdatesEnabled(true);
-    return rows.size();
 }
 
 QString Tsel_hxwz_Form::SelectedCas() const

@@ -45,6 +45,15 @@ public:
     // The fenlei test of the ticked source lists; empty for all lists.
     QString BuildCategoryClause() const;
 
+    struct Condition {
+        QString sql;
+        QVariantList values;
+    };
+    // The two statements of a search: the exact matches, then the partial ones
+    // that are not exact. The partial one is answered from memory where it can be.
+    static void SearchStatements(const QStringList &words, const QString &category, Condition &exact,
+                                 Condition &partial);
+
     // "检索": runs the two statements and shows the result layout.
     void RunSearch();
     void ShowQueryLayout();
@@ -57,12 +66,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Condition {
-        QString sql;
-        QVariantList values;
-    };
     // Runs one statement and appends its rows; exact rows are coloured. -1 on a database error.
     int AppendResults(const QString &sql, const QVariantList &values, bool exact);
+    void AppendRows(const QList<QStringList> &rows, bool exact);
+    // The positions in fenlei of the ticked source lists; empty for all lists.
+    QList<int> CategoryPositions() const;
     void Choose();
     void ListBoxToggled(bool checked);
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -42,6 +43,9 @@ private slots:
     void choosingAndLeaving();
     void detailsWindow();
     void databaseErrorIsShown();
+    void searchGivesTheStatementsRows_data();
+    void searchGivesTheStatementsRows();
+    void changedCatalogueIsSearched();
 };
 
 static QTableWidget *grid(Tsel_hxwz_Form &d) { return d.findChild<QTableWidget *>(QStringLiteral("tsGrid")); }
@@ -307,6 +311,85 @@ void TestChemSearch::databaseErrorIsShown()
     QVERIFY(DMOD->Exec(QStringLiteral("alter table d_xhwz_away rename to d_xhwz")));
     QCOMPARE(m_messages->boxes.size(), 1);
     QCOMPARE(m_messages->boxes.first().caption, QStringLiteral("错误"));
+    QCOMPARE(grid(d)->rowCount(), 0);
+}
+
+void TestChemSearch::searchGivesTheStatementsRows_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("list"); // a source list ticked alone, or none
+    for (const char *key : {"硫酸", "硫酸 二", "酸", "abc", "ABC", "aBc-OL", "b-o", "testname", "\"testname \"",
+                            "\"testname  \"", "乙酸 丁酯", "7664", "7664-93-9", "50", "-", "ＡＢＣ", "α", "a_c",
+                            "%", "5%", "\\", "4'"})
+        QTest::newRow(key) << QString::fromUtf8(key) << QString();
+    QTest::newRow("磷, pesticides") << QStringLiteral("磷") << QStringLiteral("ck_2");
+    QTest::newRow("abc, other lists") << QStringLiteral("abc") << QStringLiteral("ck_7");
+    // Every printable ASCII character as a word of its own, for the case rules.
+    for (char c = '!'; c <= '~'; ++c)
+        if (c != '"')
+            QTest::newRow(qPrintable(QStringLiteral("char %1").arg(QLatin1Char(c)))) << QString(QLatin1Char(c))
+                                                                                   << QString();
+}
+
+// The search shows the rows of its two statements as the server gives them, in
+// their order, also for case, trailing blanks, null names and the source lists.
+void TestChemSearch::searchGivesTheStatementsRows()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, list);
+    static bool added = false;
+    if (!added) {
+        added = true;
+        const QVariant null;
+        const QVariantList rows{
+            "TEST-R1", "Abc-ol 硫酸", "abc-OL", "0000001", "TEST-R2", "abc-ol", null, "0000001",
+            "TEST-R3", null, "ABC 二", "1000000", "TEST-R4", "testname ", "testname", "0000000",
+            "TEST-R5", "TESTNAME", "x", "0000010", "TEST-R6", "ＡＢＣ硫酸", "α-酸", "0000001",
+            "TEST-R7", "a_c%5\\", "[a]`~", null, "TEST-7664-93-9", "  ", "", "0000011",
+            "TEST-R8", "磷test", "testname  ", "01"};
+        for (int i = 0; i < rows.size(); i += 4)
+            QVERIFY(DMOD->Exec(QStringLiteral("insert into d_xhwz (cas, cname, oname, fenlei) values (?,?,?,?)"),
+                               rows.mid(i, 4)));
+    }
+    Tsel_hxwz_Form d;
+    if (!list.isEmpty())
+        box(d, qPrintable(list))->setChecked(true);
+    search(d, key);
+
+    Tsel_hxwz_Form::Condition exact, partial;
+    Tsel_hxwz_Form::SearchStatements(Tsel_hxwz_Form::SplitWords(key), d.BuildCategoryClause(), exact, partial);
+    QStringList expected;
+    for (const auto &c : {exact, partial}) {
+        QSqlQuery q = DMOD->Select(c.sql, c.values);
+        QVERIFY(q.isActive());
+        while (q.next())
+            expected << q.value(QStringLiteral("cas")).toString() + QLatin1Char('|')
+                    + q.value(QStringLiteral("cname")).toString() + QLatin1Char('|')
+                    + q.value(QStringLiteral("oname")).toString();
+    }
+    QStringList shown;
+    for (int r = 0; r < grid(d)->rowCount(); ++r)
+        shown << grid(d)->item(r, 0)->text() + QLatin1Char('|') + grid(d)->item(r, 1)->text() + QLatin1Char('|')
+                + grid(d)->item(r, 2)->text();
+    QCOMPARE(shown, expected);
+    QVERIFY(m_messages->boxes.isEmpty());
+}
+
+// Rows added to or taken from the catalogue after a search are found, or no
+// longer found, by the next one.
+void TestChemSearch::changedCatalogueIsSearched()
+{
+    Tsel_hxwz_Form d;
+    search(d, QStringLiteral("测试新增物"));
+    QCOMPARE(grid(d)->rowCount(), 0);
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into d_xhwz (cas, cname, oname) values ('TEST-N1', '甲测试新增物', '')")));
+    search(d, QStringLiteral("测试新增物"));
+    QCOMPARE(cells(d, 0), QStringList{QStringLiteral("TEST-N1")});
+    QVERIFY(DMOD->Exec(QStringLiteral("update d_xhwz set cname = '乙测试新增物' where cas = 'TEST-N1'")));
+    search(d, QStringLiteral("测试新增物"));
+    QCOMPARE(cells(d, 1), QStringList{QStringLiteral("乙测试新增物")});
+    QVERIFY(DMOD->Exec(QStringLiteral("delete from d_xhwz where cas = 'TEST-N1'")));
+    search(d, QStringLiteral("测试新增物"));
     QCOMPARE(grid(d)->rowCount(), 0);
 }
 
