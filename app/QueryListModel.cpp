@@ -107,7 +107,7 @@ bool TQueryListModel::loadPaged(const QString &sql, const QVariantList &values)
             const int n = count.value(0).toInt();
             const int pages = (n + PageRows - 1) / PageRows;
             m_rows.resize(n);
-            m_pageRead.fill(false, pages);
+            m_pageRead.fill(Unread, pages);
             m_firstKey.resize(pages);
             m_lastKey.resize(pages);
             ok = n == 0 || readPage(0);
@@ -175,33 +175,61 @@ bool TQueryListModel::readPage(int page) const
 {
     if (page < 0 || page >= m_pageRead.size())
         return false;
-    if (m_pageRead.at(page))
+    if (m_pageRead.at(page) != Unread)
         return true;
     // Asked once: a page whose statement fails stays blank instead of being asked
     // for again at every paint.
-    m_pageRead[page] = true;
+    m_pageRead[page] = Reading;
+    const bool ok = readPageRows(page);
+    m_pageRead[page] = Read;
+    return ok;
+}
+
+bool TQueryListModel::readPageRows(int page) const
+{
     if (!DMOD)
         return false;
+    const int pages = int(m_pageRead.size());
     const int first = page * PageRows;
     const int size = pageRows(page);
+    // A page read with rows: one to read on from.
+    const auto anchor = [this](int p) { return m_pageRead.at(p) == Read && !m_firstKey.at(p).isEmpty(); };
+    if (!m_order.isEmpty() && page > 0 && m_pageRead.at(page - 1) != Read
+        && !(page + 1 < pages && anchor(page + 1))) {
+        // No neighbour read: walk from the nearest page read, or from the end, when
+        // it is a few pages away (short index reads; the server answers an offset
+        // of a few thousand rows by sorting the whole list).
+        int below = page - 1, above = page + 1;
+        while (below > 0 && !anchor(below))
+            --below;
+        while (above < pages && !anchor(above))
+            ++above;
+        const int down = page - below, up = above - page;
+        if (qMin(down, up) <= WalkPages) {
+            if (down <= up)
+                readPage(page - 1);
+            else if (page + 1 < pages)
+                readPage(page + 1);
+        }
+    }
     QString sql;
     QVariantList values;
     bool backward = false;
     if (m_order.isEmpty() || page == 0) {
         sql = m_sql + QStringLiteral(" limit ? offset ?");
         values = m_values + QVariantList{size, first};
-    } else if (m_pageRead.at(page - 1)) {
+    } else if (m_pageRead.at(page - 1) == Read) {
         // Nothing left after the page before: rows went since the count.
         if (m_lastKey.at(page - 1).isEmpty())
             return true;
         sql = keyedStatement(&m_lastKey.at(page - 1), false, values) + QStringLiteral(" limit ?");
         values << size;
-    } else if (page + 1 < m_pageRead.size() && m_pageRead.at(page + 1) && !m_firstKey.at(page + 1).isEmpty()) {
+    } else if (page + 1 < pages && anchor(page + 1)) {
         backward = true;
         sql = keyedStatement(&m_firstKey.at(page + 1), true, values) + QStringLiteral(" limit ?");
         values << size;
     } else {
-        // No neighbour read: count from the nearer end.
+        // Far from any page read: count from the nearer end.
         const int fromEnd = int(m_rows.size()) - first - size;
         backward = fromEnd < first;
         sql = keyedStatement(nullptr, backward, values) + QStringLiteral(" limit ? offset ?");
@@ -257,7 +285,7 @@ const TQueryListModel::Row *TQueryListModel::row(int index) const
     if (index < 0 || index >= m_rows.size())
         return nullptr;
     if (!m_pageRead.isEmpty())
-        readPage(index / PageRows);
+        readPage(int(index / PageRows));
     return &m_rows.at(index);
 }
 

@@ -69,6 +69,10 @@ private:
     };
     // The rows of a page of a paged list; false when the statement failed.
     bool readPage(int page) const;
+    bool readPageRows(int page) const;
+    // A page this many pages or fewer from a page read (or from the end) is reached
+    // by reading the pages between.
+    static constexpr int WalkPages = 10;
     // The statement reading `rows` rows of the list from a page's neighbour or
     // an end; `backward` turns the order round.
     QString keyedStatement(const QVariantList *after, bool backward, QVariantList &values) const;
@@ -80,7 +84,8 @@ private:
     // Every row, or for a paged list a slot for every row that stays empty until
     // its page is read.
     mutable QVector<Row> m_rows;
-    mutable QVector<bool> m_pageRead;
+    enum PageState : char { Unread, Reading, Read };
+    mutable QVector<PageState> m_pageRead;
     QString m_sql;
     QVariantList m_values;
     // The statement without its order by, and the order, when pages can be read by

@@ -114,9 +114,9 @@ void TestQueryListModel::keyedPagesHoldTheOffsetPagesRows()
                             QString(), QStringLiteral("甲"), QStringLiteral("b")};
     QString insert = QStringLiteral("insert into keyed values ");
     QVariantList rows;
-    for (int i = 0; i < 2117; ++i) {
+    for (int i = 0; i < 6701; ++i) {
         insert += i ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
-        rows << QStringLiteral("%1").arg((i * 389) % 2117, 4, 10, QLatin1Char('0')) << names.at(i % names.size())
+        rows << QStringLiteral("%1").arg((i * 389) % 6701, 4, 10, QLatin1Char('0')) << names.at(i % names.size())
              << QString(QLatin1Char("abc"[i % 3])) << (i % 5 ? QVariant(QStringLiteral("2020-0%1").arg(i % 4)) : QVariant());
     }
     QVERIFY(DMOD->Exec(insert, rows));
@@ -133,18 +133,20 @@ void TestQueryListModel::keyedPagesHoldTheOffsetPagesRows()
             expected << page.value(QStringLiteral("id")).toString();
         while (page.next());
     }
-    QVERIFY(expected.size() > 1400);
+    QVERIFY(expected.size() > 4400); // more than twice the pages walked from an end
     QCOMPARE(QSet<QString>(expected.begin(), expected.end()).size(), expected.size());
 
     const int n = int(expected.size());
     // Rows in the order they are first asked for: from the start, from the end back,
-    // the middle first and outwards, a row near the end first and then downwards.
-    QList<QList<int>> orders(4);
+    // the middle first and outwards, a row near the end first and then downwards,
+    // a row further from the end first and then upwards.
+    QList<QList<int>> orders(5);
     for (int r = 0; r < n; ++r) {
         orders[0] << r;
         orders[1] << n - 1 - r;
         orders[2] << (r % 2 ? n / 2 - 1 - r / 2 : n / 2 + r / 2);
         orders[3] << (n - 450 + r) % n;
+        orders[4] << (2 * n - 2900 - r) % n;
     }
     for (const QList<int> &order : orders) {
         TQueryListModel paged(columns());
