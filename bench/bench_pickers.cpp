@@ -3,6 +3,7 @@
 //
 //   bench_pickers PORT     (pickers.sh starts the private database)
 
+#include "ChemCatalogue.h"
 #include "ChemSearch.h"
 #include "BenchTiming.h"
 #include "DataModule.h"
@@ -188,6 +189,17 @@ int main(int argc, char *argv[])
              {QStringLiteral("%乙酸%"), QStringLiteral("%乙酸%"), QStringLiteral("%丁酯%"), QStringLiteral("%丁酯%"),
               QStringLiteral("乙酸"), QStringLiteral("乙酸"), QStringLiteral("丁酯"), QStringLiteral("丁酯")}},
         };
+        // The first search of the program reads the catalogue into memory; the
+        // later ones use it until the table changes.
+        {
+            ChemCatalogue::Forget();
+            key->setText(w2);
+            QElapsedTimer t;
+            t.start();
+            cs.RunSearch();
+            std::printf("%-44s %10.2f\n", "catalogue search \"硫酸\", catalogue not yet read",
+                        t.nsecsElapsed() / 1e6);
+        }
         for (const Case &c : cases) {
             int rows = 0;
             const double click = timeMs([&] {

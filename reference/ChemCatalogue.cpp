@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringMatcher>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,10 +79,15 @@ struct Row {
 
 struct Held {
     QList<Row> rows;
+    // Each row's folded CAS number, and its folded names, one after the other with
+    // a separator no searched word holds, so that one pass over a whole column finds
+    // the rows worth checking; starts[i] is where row i begins in both.
+    QString casText, nameText;
+    QList<qsizetype> casStarts, nameStarts;
     bool read = false;
-    QString database;
-    qlonglong count = -1;
-    QDateTime readAt; // the server's clock when the rows were read
+    QString table;     // database and creation of the table
+    QDateTime readAt;  // the server's clock when the rows were read
+    qlonglong uptime = 0;
 };
 
 Held &held()
@@ -89,24 +97,26 @@ Held &held()
 }
 
 const char *const kShown[] = {"cas", "cname", "oname", "ename", "mf", "iswx"};
+const QChar kSeparator(0x1);
 
 // Reads the catalogue again when it is not held or the table changed since it was
-// read (another row count, or a change the server dates at or after the reading).
+// read: another table (database, or the table made anew), a change the server
+// dates at or after the reading, or a server started again since (which forgets
+// those dates).
 bool readIfChanged()
 {
     Held &h = held();
     QSqlQuery state = DMOD->Select(QStringLiteral(
-        "select database(), (select count(*) from d_xhwz), now(), "
-        "(select update_time from information_schema.tables where table_schema = database() "
-        "and table_name = 'd_xhwz')"));
+        "select concat_ws('|', database(), create_time), update_time, now(), "
+        "(select variable_value from information_schema.global_status where variable_name = 'uptime') "
+        "from information_schema.tables where table_schema = database() and table_name = 'd_xhwz'"));
     if (!state.next())
         return false;
-    const QString database = state.value(0).toString();
-    const qlonglong count = state.value(1).toLongLong();
+    const QString table = state.value(0).toString();
+    const QVariant changed = state.value(1);
     const QDateTime now = state.value(2).toDateTime();
-    const QVariant changed = state.value(3);
-    if (h.read && h.database == database && h.count == count
-        && (changed.isNull() || changed.toDateTime() < h.readAt))
+    const qlonglong uptime = state.value(3).toLongLong();
+    if (h.read && h.table == table && uptime >= h.uptime && (changed.isNull() || changed.toDateTime() < h.readAt))
         return true;
 
     // The same reading of the whole table the partial statement does, so the rows
@@ -119,8 +129,7 @@ bool readIfChanged()
     for (int c = 0; c < 6; ++c)
         shown[c] = record.indexOf(QLatin1String(kShown[c]));
     const int fenlei = record.indexOf(QStringLiteral("fenlei"));
-    QList<Row> rows;
-    rows.reserve(count);
+    Held fresh;
     while (q.next()) {
         Row row;
         for (int c = 0; c < 6; ++c)
@@ -133,14 +142,33 @@ bool readIfChanged()
         row.fenleiNull = fenlei < 0 || q.isNull(fenlei);
         if (!row.fenleiNull)
             row.fenlei = q.value(fenlei).toString();
-        rows.append(std::move(row));
+        fresh.casStarts << fresh.casText.size();
+        fresh.casText += row.cas.folded + kSeparator;
+        fresh.nameStarts << fresh.nameText.size();
+        fresh.nameText += row.cname.folded + kSeparator + row.oname.folded + kSeparator;
+        fresh.rows.append(std::move(row));
     }
-    h.rows = std::move(rows);
-    h.read = true;
-    h.database = database;
-    h.count = count;
-    h.readAt = now;
+    fresh.read = true;
+    fresh.table = table;
+    fresh.readAt = now;
+    fresh.uptime = uptime;
+    h = std::move(fresh);
     return true;
+}
+
+// The rows whose text holds `word` somewhere (a superset of the rows to check).
+QList<int> rowsHolding(const QString &text, const QList<qsizetype> &starts, const QString &word)
+{
+    QList<int> found;
+    const QStringMatcher matcher(word);
+    for (qsizetype at = matcher.indexIn(text, 0); at >= 0;) {
+        const int row = int(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        found << row;
+        // On to the next row: one row is listed once.
+        const qsizetype next = row + 1 < starts.size() ? starts.at(row + 1) : text.size();
+        at = matcher.indexIn(text, next);
+    }
+    return found;
 }
 
 // `text like '%word%'` and `text <> word` both true (a null text is neither).
@@ -168,7 +196,16 @@ Outcome PartialMatches(const QStringList &words, bool byCas, const QList<int> &p
     for (const QString &k : keys)
         equal << withoutTrailingBlanks(k);
 
-    for (const Row &row : held().rows) {
+    // Only rows holding the longest word can match; each of them is checked in full.
+    qsizetype longest = 0;
+    for (int i = 1; i < keys.size(); ++i)
+        if (keys.at(i).size() > keys.at(longest).size())
+            longest = i;
+    const Held &h = held();
+    const QList<int> candidates = byCas ? rowsHolding(h.casText, h.casStarts, keys.at(longest))
+                                        : rowsHolding(h.nameText, h.nameStarts, keys.at(longest));
+    for (int index : candidates) {
+        const Row &row = h.rows.at(index);
         if (!positions.isEmpty()) {
             // SUBSTR(fenlei FROM p FOR 1) = 1 for one of the lists.
             bool listed = false;
