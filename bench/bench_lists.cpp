@@ -132,6 +132,34 @@ int main(int argc, char *argv[])
         });
         row(name + QStringLiteral(": page at row %1").arg(lastPage * TQueryListModel::PageRows), n, deepPage,
             literal(page, deep));
+        // What the list itself reads for its last row (the last page, the order turned
+        // round) and then for the page before it (from that page's first row), and for
+        // a row 2,000 rows from the end with no page read near it.
+        QList<double> ends, befores, nearEnds;
+        for (int i = 0; i < 5; ++i) {
+            TQueryListModel model({{QStringLiteral("iid"), QStringLiteral("iid")}});
+            model.loadPaged(sqlText, values);
+            const int rows = model.rowCount();
+            QElapsedTimer t;
+            t.start();
+            model.text(rows - 1, QStringLiteral("iid"));
+            ends << t.nsecsElapsed() / 1e6;
+            t.restart();
+            model.text(std::max(0, rows - 1 - TQueryListModel::PageRows), QStringLiteral("iid"));
+            befores << t.nsecsElapsed() / 1e6;
+            TQueryListModel other({{QStringLiteral("iid"), QStringLiteral("iid")}});
+            other.loadPaged(sqlText, values);
+            t.restart();
+            other.text(std::max(0, rows - 2000), QStringLiteral("iid"));
+            nearEnds << t.nsecsElapsed() / 1e6;
+        }
+        const auto med = [](QList<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.at(v.size() / 2);
+        };
+        row(name + QStringLiteral(": list's last page"), listed, med(ends), QString());
+        row(name + QStringLiteral(": list's page before it"), listed, med(befores), QString());
+        row(name + QStringLiteral(": list's page 2,000 rows from the end"), listed, med(nearEnds), QString());
     };
 
     // Registration list: the whole statement read to its end (for comparison), the
