@@ -270,6 +270,12 @@ bool recountCounties(const QString &year, const QStringList &counties, const TMa
         places << QStringLiteral("?");
         values << c;
     }
+    // Read committed: the server reads the reports without locking every row it
+    // counts (at repeatable read an insert … select share-locks them all). A
+    // write that lands while the counties are counted has touched their marks,
+    // which then stay for the next recount.
+    if (!DMOD->Exec(QStringLiteral("set transaction isolation level read committed")))
+        return false;
     return DMOD->InTransaction([&] {
         if (!DMOD->Exec(QStringLiteral("delete from sum_ppr_total where tb_year = ? and xzqh in (%1)")
                             .arg(places.join(QStringLiteral(", "))),
@@ -360,15 +366,27 @@ bool RefreshSummaryTotals(const QString &year, QString *error)
     return ok;
 }
 
+// Sums of decimal amounts pick up binary noise (0.1 + 0.2); the amounts are
+// typed with at most three decimals in kilograms, so nine decimals of tonnes
+// keep everything that was entered. The value a cell shows reads back exactly
+// as this (the shortest form round-trips).
+static double shownValue(double value)
+{
+    const double r = std::round(value * 1e9) / 1e9;
+    return r == 0 ? 0 : r; // no "-0"
+}
+
 QString ShortestNumber(double value)
 {
-    // Sums of decimal amounts pick up binary noise (0.1 + 0.2); the amounts are
-    // typed with at most three decimals in kilograms, so nine decimals of tonnes
-    // keep everything that was entered.
-    double r = std::round(value * 1e9) / 1e9;
-    if (r == 0)
-        r = 0; // no "-0"
-    return QString::number(r, 'f', QLocale::FloatingPointShortest);
+    return QString::number(shownValue(value), 'f', QLocale::FloatingPointShortest);
+}
+
+static QStringList totalsRow(const TSummaryKind &kind, qsizetype count, const QList<double> &sums)
+{
+    QStringList totals{QString::number(count) + kind.countUnit};
+    for (double s : sums)
+        totals << ShortestNumber(s);
+    return totals;
 }
 
 QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &rows)
@@ -378,10 +396,7 @@ QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &ro
     for (const QStringList &row : rows)
         for (int c = 0; c < numbers; ++c)
             sums[c] += row.value(c + 1).toDouble(); // empty or missing: 0
-    QStringList totals{QString::number(rows.size()) + kind.countUnit};
-    for (double s : sums)
-        totals << ShortestNumber(s);
-    return totals;
+    return totalsRow(kind, rows.size(), sums);
 }
 
 QString SummaryRowNumber(int n)
@@ -452,27 +467,42 @@ TSummaryResult RunSummary(int table, const QString &year, const QString &regionC
     }
     const int first = kind.hiddenLeading;
     const int shown = kind.columnCount() - 1;
+    // The total row and the rows' sizes are added up from the values as shown,
+    // while they come: the same figures as adding up the shown text afterwards,
+    // without reading every number back from its text.
+    QList<double> sums(shown - 1, 0.0);
     while (q.next()) {
         QStringList row;
         row.reserve(shown);
-        for (int c = 0; c < shown; ++c) {
+        const QVariant name = q.value(first);
+        row << (name.isNull() ? QString() : name.toString());
+        double size = 0;
+        for (int c = 1; c < shown; ++c) {
             const QVariant v = q.value(first + c);
-            if (v.isNull())
+            double x = 0;
+            if (v.isNull()) {
                 row << QString();
-            else if (v.typeId() == QMetaType::Double) // 1500000, not 1.5e+06; 15.3888, not 15.388800000000002
-                row << ShortestNumber(v.toDouble());
-            else
+            } else if (v.typeId() == QMetaType::Double) { // 1500000, not 1.5e+06; 15.3888, not 15.388800000000002
+                x = shownValue(v.toDouble());
+                row << QString::number(x, 'f', QLocale::FloatingPointShortest);
+            } else {
                 row << v.toString();
+                x = row.last().toDouble();
+            }
+            sums[c - 1] += x;
+            size += x;
         }
         r.rows << row;
+        r.sizes << size;
     }
     if (q.lastError().isValid()) {
         r.error = q.lastError().text();
         r.rows.clear();
+        r.sizes.clear();
         return r;
     }
     r.ran = true;
-    r.totals = SummaryTotals(kind, r.rows);
+    r.totals = totalsRow(kind, r.rows.size(), sums);
     return r;
 }
 
@@ -484,10 +514,11 @@ QList<int> LargestSummaryRows(const TSummaryResult &result, int limit)
     if (limit <= 0)
         return {};
     top.reserve(limit + 1);
+    const bool known = result.sizes.size() == result.rows.size();
     for (int i = 0; i < result.rows.size(); ++i) {
         const QStringList &row = result.rows.at(i);
-        double sum = 0;
-        for (int c = 1; c < row.size(); ++c)
+        double sum = known ? result.sizes.at(i) : 0;
+        for (int c = 1; !known && c < row.size(); ++c)
             sum += row.at(c).toDouble();
         if (sum <= 0 || (top.size() == limit && sum <= top.last().first))
             continue;

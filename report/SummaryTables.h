@@ -71,6 +71,10 @@ struct TSummaryResult {
     QString error;        // why it did not (empty for an empty or invalid region)
     QList<QStringList> rows; // the shown columns, without "序号"
     QStringList totals;      // from the count cell on (without "合计")
+    // Each row's number cells added up as shown, filled with the rows by
+    // RunSummary (what LargestSummaryRows weighs; read from the text when the
+    // rows were changed since).
+    QList<double> sizes;
 
     QString yearLabel() const { return year + QStringLiteral(" 年"); }
     // The label of the region's names as the heading shows them.
