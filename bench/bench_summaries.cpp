@@ -1,9 +1,12 @@
 // Times the regional summaries over 200,000 reports (covers, table one with 5
 // key chemicals each, table two with 3 substance sheets each) spread over all
-// counties: each table for the whole country, one province and one county, as
-// the page computes it (statement, grid, total row, chart) beside the mariadb
-// client running the same statement (one client process per run, start-up and
-// reading its output included). Then the spreadsheet of a 10,000-row summary.
+// counties: first the recount of every county's stored totals (once, after the
+// reports were written), then each table for the whole country, one province
+// and one county, as the page computes it (recount check, statement over the
+// totals, grid, total row, chart) beside the mariadb client running the same
+// statements (one client process per run, start-up and reading its output
+// included), and beside the client running the statement over the reports'
+// own rows that the totals replace. Then the spreadsheet of a 10,000-row summary.
 //
 //   bench_summaries PORT [TABLE ...]   (summaries.sh starts the private database;
 //                                       tables 4 to 7, all of them when none is named)
@@ -138,9 +141,23 @@ int main(int argc, char *argv[])
         std::printf("%d reports generated in %.1f s\n\n", kReports, made.elapsed() / 1000.0);
     }
 
+    {
+        QString error;
+        QElapsedTimer recount;
+        recount.start();
+        if (!RefreshSummaryTotals(dmod.WorkYear, &error)) {
+            std::fprintf(stderr, "recount failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        QSqlQuery n = dmod.Select(QStringLiteral("select count(*) from sum_ppr_total"));
+        n.next();
+        std::printf("stored totals recounted for every county: %.1f s, %d rows\n\n", recount.elapsed() / 1000.0,
+                    n.value(0).toInt());
+    }
+
     std::printf("median of runs (national 3, others 5), milliseconds\n\n");
-    std::printf("%-7s %-8s %8s %10s %10s %8s %8s\n", "table", "region", "rows", "program", "client", "ratio",
-                "query");
+    std::printf("%-7s %-8s %8s %10s %10s %8s %8s %10s\n", "table", "region", "rows", "program", "client", "ratio",
+                "query", "reports");
     QList<int> tables;
     for (const QString &arg : app.arguments().mid(2))
         if (IsSummaryTable(arg.toInt()))
@@ -156,10 +173,16 @@ int main(int argc, char *argv[])
             const int runs = region == QLatin1String("000000") ? 3 : 5;
             const double program = timeMs([&] { form->ShowSummary(region); }, runs);
             const double query = timeMs([&] { RunSummary(table, dmod.WorkYear, region); }, runs);
+            // What the program sends: the recount check (nothing marked) and the statement over the totals.
+            const QString check = QStringLiteral("select get_lock('solvanter.summary_totals', 3600); "
+                                                 "select xzqh, gen from sum_ppr_stale where tb_year = '%1'; ")
+                                      .arg(dmod.WorkYear);
+            const QString totals = literal(SummaryTotalsStatement(table, dmod.WorkYear, SummaryRegion(region)));
+            const double client = clientMs(port, check + totals + QStringLiteral("; select release_lock('solvanter.summary_totals')"), runs);
             const TSummaryStatement s = SummaryStatement(table, dmod.WorkYear, SummaryRegion(region));
-            const double client = clientMs(port, literal(s), runs);
-            std::printf("%-7d %-8s %8lld %10.1f %10.1f %8.2f %8.1f\n", table, code,
-                        qlonglong(form->result().rows.size()), program, client, program / client, query);
+            const double reports = clientMs(port, literal(s), runs);
+            std::printf("%-7d %-8s %8lld %10.1f %10.1f %8.2f %8.1f %10.1f\n", table, code,
+                        qlonglong(form->result().rows.size()), program, client, program / client, query, reports);
             std::fflush(stdout);
             if (form->result().rows.size() > largest.rows.size())
                 largest = form->result();

@@ -884,6 +884,81 @@ CREATE INDEX IF NOT EXISTS `ix_summary` ON `tb_ppr_01_sub` (`iid`, `CP_Name`, `P
 CREATE INDEX IF NOT EXISTS `ix_summary` ON `tb_ppr_02` (`iid`, `CP_TYPE`, `CP_Name`, `ALL_SFL`, `ZY_ALL_sum`);
 CREATE INDEX IF NOT EXISTS `ix_summary` ON `tb_ppr_01` (`iid`, `hyfl_dm`, `hyfl_mc`);
 
+-- Regional summary totals per county: each summary table's rows (tables four to
+-- seven, `tab`) added up for one year and one county (`xzqh`, '' for a cover
+-- without one), so that a whole country's summary adds up a few hundred
+-- thousand county rows instead of reading every report. `k1` is the row's name
+-- (substance, enterprise, or industry code with `k2` the industry name), `v1` …
+-- the number columns as the table shows them (tonnes).
+CREATE TABLE IF NOT EXISTS `sum_ppr_total` (
+  `tab`     TINYINT      NOT NULL,
+  `tb_year` VARCHAR(4)   NOT NULL,
+  `xzqh`    VARCHAR(6)   NOT NULL,
+  `k1`      VARCHAR(500) DEFAULT NULL,
+  `k2`      VARCHAR(200) DEFAULT NULL,
+  `v1`      DOUBLE       DEFAULT NULL,
+  `v2`      DOUBLE       DEFAULT NULL,
+  `v3`      DOUBLE       DEFAULT NULL,
+  `v4`      DOUBLE       DEFAULT NULL,
+  KEY `ix_county` (`tb_year`, `xzqh`, `tab`),
+  KEY `ix_rows` (`tab`, `tb_year`, `k1`, `k2`, `v1`, `v2`, `v3`, `v4`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+-- What no longer matches the totals, marked by the triggers below on every
+-- write, whoever writes: a cover's insert, update or delete marks its year and
+-- county (both of them when a cover moves) here; a write to table one, its key
+-- chemicals or table two marks its report in `sum_ppr_stale_report` (found in
+-- its county when the summary recounts: looking the cover up on every written
+-- row would make imports several times slower). `gen` counts the writes, so
+-- that a recount removes a mark only when no write came after it read the mark.
+CREATE TABLE IF NOT EXISTS `sum_ppr_stale` (
+  `tb_year` VARCHAR(4) NOT NULL,
+  `xzqh`    VARCHAR(6) NOT NULL,
+  `gen`     BIGINT     NOT NULL DEFAULT 1,
+  PRIMARY KEY (`tb_year`, `xzqh`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+CREATE TABLE IF NOT EXISTS `sum_ppr_stale_report` (
+  `iid` VARCHAR(64) NOT NULL,
+  `gen` BIGINT      NOT NULL DEFAULT 1,
+  PRIMARY KEY (`iid`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_00_ins` AFTER INSERT ON `tb_ppr_00` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale` (`tb_year`, `xzqh`) VALUES (COALESCE(NEW.`tb_year`, ''), COALESCE(NEW.`xzqh`, ''))
+  ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_00_upd` AFTER UPDATE ON `tb_ppr_00` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale` (`tb_year`, `xzqh`) VALUES (COALESCE(OLD.`tb_year`, ''), COALESCE(OLD.`xzqh`, '')),
+    (COALESCE(NEW.`tb_year`, ''), COALESCE(NEW.`xzqh`, ''))
+  ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_00_del` AFTER DELETE ON `tb_ppr_00` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale` (`tb_year`, `xzqh`) VALUES (COALESCE(OLD.`tb_year`, ''), COALESCE(OLD.`xzqh`, ''))
+  ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_01_ins` AFTER INSERT ON `tb_ppr_01` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (NEW.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_01_upd` AFTER UPDATE ON `tb_ppr_01` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (OLD.`iid`), (NEW.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_01_del` AFTER DELETE ON `tb_ppr_01` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (OLD.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_01_sub_ins` AFTER INSERT ON `tb_ppr_01_sub` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (NEW.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_01_sub_upd` AFTER UPDATE ON `tb_ppr_01_sub` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (OLD.`iid`), (NEW.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_01_sub_del` AFTER DELETE ON `tb_ppr_01_sub` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (OLD.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_02_ins` AFTER INSERT ON `tb_ppr_02` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (NEW.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_02_upd` AFTER UPDATE ON `tb_ppr_02` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (OLD.`iid`), (NEW.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+CREATE TRIGGER IF NOT EXISTS `tr_sum_ppr_02_del` AFTER DELETE ON `tb_ppr_02` FOR EACH ROW
+  INSERT INTO `sum_ppr_stale_report` (`iid`) VALUES (OLD.`iid`) ON DUPLICATE KEY UPDATE `gen` = `gen` + 1;
+
+-- A database that had reports before it had totals: every county it holds is
+-- marked, so that the first summary counts them (with no totals at all, marking
+-- every county is never wrong, only work).
+INSERT IGNORE INTO `sum_ppr_stale` (`tb_year`, `xzqh`)
+  SELECT DISTINCT COALESCE(`tb_year`, ''), COALESCE(`xzqh`, '') FROM `tb_ppr_00`
+  WHERE NOT EXISTS (SELECT 1 FROM `sum_ppr_total`);
+
 -- Catalogue search: a name equal to the key is found without reading the table.
 CREATE INDEX IF NOT EXISTS `ix_cname` ON `d_xhwz` (`cname`);
 CREATE INDEX IF NOT EXISTS `ix_oname` ON `d_xhwz` (`oname`(100));

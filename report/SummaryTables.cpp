@@ -3,6 +3,7 @@
 #include "DataModule.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -85,6 +86,40 @@ TSummaryRegion SummaryRegion(const QString &code)
     return r;
 }
 
+namespace {
+
+// Which covers a statement over the reports' rows reads: those of a region (the
+// table as it is shown), or those of a list of counties, grouped county by
+// county with the county first (the stored totals).
+struct TDetailScope {
+    TSummaryRegion region;
+    QStringList counties; // not empty: by county
+    bool byCounty() const { return !counties.isEmpty(); }
+};
+
+// The cover's county as the totals keep it ('' for none).
+QString countyOf(const QString &alias)
+{
+    return QStringLiteral("coalesce(%1.xzqh, '')").arg(alias);
+}
+
+QString scopeCondition(const QString &alias, const TDetailScope &scope, QVariantList &values)
+{
+    if (!scope.byCounty())
+        return regionCondition(alias, scope.region, values);
+    QStringList marks;
+    bool none = false;
+    for (const QString &c : scope.counties) {
+        values << c;
+        marks << QStringLiteral("?");
+        none = none || c.isEmpty();
+    }
+    // Plain "in" so that the server narrows the covers by the index on (year, county).
+    return QStringLiteral(" and (%1.xzqh in (%2)%3)")
+        .arg(alias, marks.join(QStringLiteral(", ")),
+             none ? QStringLiteral(" or %1.xzqh is null").arg(alias) : QString());
+}
+
 // Production and usage come from the key chemicals of table one (tonnes), releases
 // and transfers from the substance sheets of table two (kilograms, hence /1000).
 // The covers are joined for the year and the region; table seven also joins
@@ -93,27 +128,38 @@ TSummaryRegion SummaryRegion(const QString &code)
 // Each of the two parts is totalled by itself before the parts are added up:
 // over a whole country that spares the server a temporary table of every
 // chemical row, and a part without any value still gives NULL (shown empty).
-TSummaryStatement SummaryStatement(int table, const QString &year, const TSummaryRegion &region)
+TSummaryStatement detailStatement(int table, const QString &year, const TDetailScope &scope)
 {
     TSummaryStatement s;
     QVariantList v;
+    const bool byCounty = scope.byCounty();
+    // The county leads the columns and the groups of the parts and of the whole.
+    auto lead = [byCounty](const QString &alias) { return byCounty ? countyOf(alias) + QStringLiteral(", ") : QString(); };
+    const QString outerLead = byCounty ? QStringLiteral("T.xzqh, ") : QString();
+    auto ordered = [byCounty](const QString &columns) {
+        return byCounty ? QString() : QStringLiteral(" order by ") + columns;
+    };
     const QString sums = QStringLiteral("sum(T.a) as Azcl, sum(T.b) as Asyl, sum(T.c)/1000 as Asfl, sum(T.d)/1000 as Azyl");
     // `from` joins the chemical rows (A) or the sheets (A) to the covers (B, C).
     const QString chemicalRows = QStringLiteral("tb_ppr_01_sub A join tb_ppr_00 B on A.iid = B.iid");
     const QString sheetRows = QStringLiteral("tb_ppr_02 A join tb_ppr_00 C on A.iid = C.iid");
+    // The first part names the county column for the whole.
+    auto leadColumn = [byCounty](const QString &alias) {
+        return byCounty ? countyOf(alias) + QStringLiteral(" as xzqh, ") : QString();
+    };
     auto chemicals = [&](const QString &columns, const QString &groups, const QString &from) {
         v << year;
-        const QString where = regionCondition(QStringLiteral("B"), region, v);
-        return QStringLiteral("select %1, sum(A.PRE_CL) as a, sum(A.PRE_SYL) as b, 0 as c, 0 as d from %2 "
-                              "where B.tb_year = ?%3 group by %4")
-            .arg(columns, from, where, groups);
+        const QString where = scopeCondition(QStringLiteral("B"), scope, v);
+        return QStringLiteral("select %1%2, sum(A.PRE_CL) as a, sum(A.PRE_SYL) as b, 0 as c, 0 as d from %3 "
+                              "where B.tb_year = ?%4 group by %5%6")
+            .arg(leadColumn(QStringLiteral("B")), columns, from, where, lead(QStringLiteral("B")), groups);
     };
     auto sheets = [&](const QString &columns, const QString &groups, const QString &type, const QString &from) {
         v << year << type;
-        const QString where = regionCondition(QStringLiteral("C"), region, v);
-        return QStringLiteral("select %1, 0, 0, sum(A.ALL_SFL), sum(A.ZY_ALL_sum) from %2 "
-                              "where C.tb_year = ? and A.CP_TYPE = ?%3 group by %4")
-            .arg(columns, from, where, groups);
+        const QString where = scopeCondition(QStringLiteral("C"), scope, v);
+        return QStringLiteral("select %1%2, 0, 0, sum(A.ALL_SFL), sum(A.ZY_ALL_sum) from %3 "
+                              "where C.tb_year = ? and A.CP_TYPE = ?%4 group by %5%6")
+            .arg(lead(QStringLiteral("C")), columns, from, where, lead(QStringLiteral("C")), groups);
     };
     const QString keyType = QStringLiteral("1"), pollutantType = QStringLiteral("2");
     const QString name = QStringLiteral("A.CP_Name");
@@ -122,17 +168,17 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
         // The parts in turn: each adds its values to the list in the order of its place holders.
         const QString a = chemicals(name, name, chemicalRows);
         const QString b = sheets(name, name, keyType, sheetRows);
-        s.sql = QStringLiteral("select T.CP_Name, %1 from (%2 union all %3) T group by T.CP_Name order by T.CP_Name")
-                    .arg(sums, a, b);
+        s.sql = QStringLiteral("select %1T.CP_Name, %2 from (%3 union all %4) T group by %1T.CP_Name%5")
+                    .arg(outerLead, sums, a, b, ordered(QStringLiteral("T.CP_Name")));
         break;
     }
     case 5: {
         v << year << pollutantType;
-        const QString where = regionCondition(QStringLiteral("C"), region, v);
-        s.sql = QStringLiteral("select A.CP_Name, sum(A.ALL_SFL)/1000 as Asfl, sum(A.ZY_ALL_sum)/1000 as Azyl "
+        const QString where = scopeCondition(QStringLiteral("C"), scope, v);
+        s.sql = QStringLiteral("select %1A.CP_Name, sum(A.ALL_SFL)/1000 as Asfl, sum(A.ZY_ALL_sum)/1000 as Azyl "
                                "from tb_ppr_02 A join tb_ppr_00 C on A.iid = C.iid "
-                               "where C.tb_year = ? and A.CP_TYPE = ?%1 group by A.CP_Name order by A.CP_Name")
-                    .arg(where);
+                               "where C.tb_year = ? and A.CP_TYPE = ?%2 group by %3A.CP_Name%4")
+                    .arg(leadColumn(QStringLiteral("C")), where, lead(QStringLiteral("C")), ordered(QStringLiteral("A.CP_Name")));
         break;
     }
     case 6: {
@@ -142,8 +188,8 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
         auto sorted = [](const QString &select) { return QStringLiteral("select SQL_BIG_RESULT ") + select.mid(7); };
         const QString a = sorted(chemicals(QStringLiteral("B.qymc"), QStringLiteral("B.qymc"), chemicalRows));
         const QString b = sorted(sheets(QStringLiteral("C.qymc"), QStringLiteral("C.qymc"), keyType, sheetRows));
-        s.sql = QStringLiteral("select SQL_BIG_RESULT T.qymc, %1 from (%2 union all %3) T group by T.qymc order by T.qymc")
-                    .arg(sums, a, b);
+        s.sql = QStringLiteral("select SQL_BIG_RESULT %1T.qymc, %2 from (%3 union all %4) T group by %1T.qymc%5")
+                    .arg(outerLead, sums, a, b, ordered(QStringLiteral("T.qymc")));
         break;
     }
     case 7: {
@@ -155,9 +201,9 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
         const QString b = sheets(QStringLiteral("B.hyfl_dm, B.hyfl_mc"), QStringLiteral("B.hyfl_dm, B.hyfl_mc"), keyType,
                                  QStringLiteral("tb_ppr_00 C left join tb_ppr_01 B on B.iid = C.iid "
                                                 "straight_join tb_ppr_02 A on A.iid = C.iid"));
-        s.sql = QStringLiteral("select T.hyfl_dm, T.hyfl_mc, %1 from (%2 union all %3) T "
-                               "group by T.hyfl_dm, T.hyfl_mc order by T.hyfl_dm, T.hyfl_mc")
-                    .arg(sums, a, b);
+        s.sql = QStringLiteral("select %1T.hyfl_dm, T.hyfl_mc, %2 from (%3 union all %4) T "
+                               "group by %1T.hyfl_dm, T.hyfl_mc%5")
+                    .arg(outerLead, sums, a, b, ordered(QStringLiteral("T.hyfl_dm, T.hyfl_mc")));
         break;
     }
     default:
@@ -167,15 +213,180 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
     return s;
 }
 
+// The name columns of a table's rows in the totals (k1, and k2 for table seven's
+// industry name) and its number columns (v1 …).
+QStringList totalKeys(const TSummaryKind &kind)
+{
+    return kind.hiddenLeading ? QStringList{QStringLiteral("k1"), QStringLiteral("k2")} : QStringList{QStringLiteral("k1")};
+}
+
+QStringList totalValues(const TSummaryKind &kind)
+{
+    QStringList out;
+    for (int i = 1; i <= kind.columnCount() - 2; ++i)
+        out << QStringLiteral("v%1").arg(i);
+    return out;
+}
+
+// Counties recounted per statement: few enough for the server to narrow the
+// covers by them, many enough that a first count of a whole country takes a
+// few statements.
+constexpr int kCountiesPerRecount = 1000;
+// Marks removed per statement.
+constexpr int kMarksPerDelete = 500;
+
+using TMarks = QList<QPair<QString, qlonglong>>; // a county or a report, with its count of writes
+
+// Removes the marks whose count of writes is still the one read: a mark that a
+// write has touched since stays for the next recount.
+bool removeMarks(const QString &table, const QString &keyCondition, const QVariantList &leading, const TMarks &marks)
+{
+    for (qsizetype at = 0; at < marks.size(); at += kMarksPerDelete) {
+        QStringList terms;
+        QVariantList values = leading;
+        for (const auto &[key, gen] : marks.mid(at, kMarksPerDelete)) {
+            terms << QStringLiteral("(%1 = ? and gen = ?)").arg(keyCondition);
+            values << key << gen;
+        }
+        if (!DMOD->Exec(QStringLiteral("delete from %1 where %2(%3)")
+                            .arg(table, leading.isEmpty() ? QString() : QStringLiteral("tb_year = ? and "),
+                                 terms.join(QStringLiteral(" or "))),
+                        values))
+            return false;
+    }
+    return true;
+}
+
+// Recounts some counties of the year in one transaction: their totals replaced
+// by what their reports give now, and the marks that led to them removed.
+bool recountCounties(const QString &year, const QStringList &counties, const TMarks &countyMarks,
+                     const TMarks &reportMarks)
+{
+    TDetailScope scope;
+    scope.counties = counties;
+    QStringList places;
+    QVariantList values{year};
+    for (const QString &c : counties) {
+        places << QStringLiteral("?");
+        values << c;
+    }
+    // Read committed: the server reads the reports without locking every row it
+    // counts (at repeatable read an insert … select share-locks them all). A
+    // write that lands while the counties are counted has touched their marks,
+    // which then stay for the next recount.
+    if (!DMOD->Exec(QStringLiteral("set transaction isolation level read committed")))
+        return false;
+    return DMOD->InTransaction([&] {
+        if (!DMOD->Exec(QStringLiteral("delete from sum_ppr_total where tb_year = ? and xzqh in (%1)")
+                            .arg(places.join(QStringLiteral(", "))),
+                        values))
+            return false;
+        for (int table = 4; table <= 7; ++table) {
+            const TSummaryKind &kind = SummaryKind(table);
+            const TSummaryStatement s = detailStatement(table, year, scope);
+            const QStringList columns = QStringList{QStringLiteral("xzqh")} + totalKeys(kind) + totalValues(kind);
+            if (!DMOD->Exec(QStringLiteral("insert into sum_ppr_total(tab, tb_year, %1) select ?, ?, S.* from (%2) S")
+                                .arg(columns.join(QStringLiteral(", ")), s.sql),
+                            QVariantList{table, year} + s.values))
+                return false;
+        }
+        return removeMarks(QStringLiteral("sum_ppr_stale"), QStringLiteral("xzqh"), {year}, countyMarks)
+               && removeMarks(QStringLiteral("sum_ppr_stale_report"), QStringLiteral("iid"), {}, reportMarks);
+    });
+}
+
+} // namespace
+
+TSummaryStatement SummaryStatement(int table, const QString &year, const TSummaryRegion &region)
+{
+    return detailStatement(table, year, TDetailScope{region, {}});
+}
+
+TSummaryStatement SummaryTotalsStatement(int table, const QString &year, const TSummaryRegion &region)
+{
+    const TSummaryKind &kind = SummaryKind(table);
+    TSummaryStatement s;
+    s.values = {table, year};
+    const QString where = regionCondition(QStringLiteral("S"), region, s.values);
+    const QString keys = totalKeys(kind).join(QStringLiteral(", "));
+    QStringList sums;
+    for (const QString &v : totalValues(kind))
+        sums << QStringLiteral("sum(%1)").arg(v);
+    s.sql = QStringLiteral("select %1, %2 from sum_ppr_total S where S.tab = ? and S.tb_year = ?%3 "
+                           "group by %1 order by %1")
+                .arg(keys, sums.join(QStringLiteral(", ")), where);
+    return s;
+}
+
+bool RefreshSummaryTotals(const QString &year, QString *error)
+{
+    // One recount at a time, whichever connection (the window, the command line)
+    // asks: two of them replacing the same counties' rows would wait on each
+    // other's locks or count a county twice.
+    const QString lockName = QStringLiteral("solvanter.summary_totals");
+    QSqlQuery lock = DMOD->Select(QStringLiteral("select get_lock(?, 3600)"), {lockName});
+    if (!lock.next() || lock.value(0).toInt() != 1) {
+        *error = DMOD->LastError();
+        return false;
+    }
+    // The marked counties of the year, and the counties of the year's marked reports.
+    QMap<QString, TMarks> byCounty, reportsByCounty;
+    QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, gen from sum_ppr_stale where tb_year = ?"), {year});
+    while (q.next())
+        byCounty[q.value(0).toString()].append({q.value(0).toString(), q.value(1).toLongLong()});
+    bool ok = q.isActive() && !q.lastError().isValid();
+    if (ok) {
+        q = DMOD->Select(QStringLiteral("select M.iid, M.gen, coalesce(B.xzqh, '') from sum_ppr_stale_report M "
+                                        "join tb_ppr_00 B on B.iid = M.iid where B.tb_year = ?"),
+                         {year});
+        while (q.next())
+            reportsByCounty[q.value(2).toString()].append({q.value(0).toString(), q.value(1).toLongLong()});
+        ok = q.isActive() && !q.lastError().isValid();
+    }
+    QStringList counties = byCounty.keys();
+    for (const QString &c : reportsByCounty.keys())
+        if (!byCounty.contains(c))
+            counties << c;
+    for (qsizetype at = 0; ok && at < counties.size(); at += kCountiesPerRecount) {
+        const QStringList slice = counties.mid(at, kCountiesPerRecount);
+        TMarks countyMarks, reportMarks;
+        for (const QString &c : slice) {
+            countyMarks += byCounty.value(c);
+            reportMarks += reportsByCounty.value(c);
+        }
+        ok = recountCounties(year, slice, countyMarks, reportMarks);
+    }
+    // Rows of a report without a cover count nowhere, and when its cover comes
+    // the cover marks its county: such marks have nothing left to say.
+    ok = ok && DMOD->Exec(QStringLiteral("delete M from sum_ppr_stale_report M left join tb_ppr_00 B on B.iid = M.iid "
+                                         "where B.iid is null"));
+    if (!ok)
+        *error = DMOD->LastError();
+    DMOD->Select(QStringLiteral("select release_lock(?)"), {lockName});
+    return ok;
+}
+
+// Sums of decimal amounts pick up binary noise (0.1 + 0.2); the amounts are
+// typed with at most three decimals in kilograms, so nine decimals of tonnes
+// keep everything that was entered. The value a cell shows reads back exactly
+// as this (the shortest form round-trips).
+static double shownValue(double value)
+{
+    const double r = std::round(value * 1e9) / 1e9;
+    return r == 0 ? 0 : r; // no "-0"
+}
+
 QString ShortestNumber(double value)
 {
-    // Sums of decimal amounts pick up binary noise (0.1 + 0.2); the amounts are
-    // typed with at most three decimals in kilograms, so nine decimals of tonnes
-    // keep everything that was entered.
-    double r = std::round(value * 1e9) / 1e9;
-    if (r == 0)
-        r = 0; // no "-0"
-    return QString::number(r, 'f', QLocale::FloatingPointShortest);
+    return QString::number(shownValue(value), 'f', QLocale::FloatingPointShortest);
+}
+
+static QStringList totalsRow(const TSummaryKind &kind, qsizetype count, const QList<double> &sums)
+{
+    QStringList totals{QString::number(count) + kind.countUnit};
+    for (double s : sums)
+        totals << ShortestNumber(s);
+    return totals;
 }
 
 QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &rows)
@@ -185,10 +396,7 @@ QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &ro
     for (const QStringList &row : rows)
         for (int c = 0; c < numbers; ++c)
             sums[c] += row.value(c + 1).toDouble(); // empty or missing: 0
-    QStringList totals{QString::number(rows.size()) + kind.countUnit};
-    for (double s : sums)
-        totals << ShortestNumber(s);
-    return totals;
+    return totalsRow(kind, rows.size(), sums);
 }
 
 QString SummaryRowNumber(int n)
@@ -230,7 +438,7 @@ static void fillRegionNames(TSummaryResult &r)
     r.xian = codes.size() > 2 ? names.value(codes.at(2)) : QString();
 }
 
-TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode)
+TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode, TSummarySource source)
 {
     TSummaryResult r;
     r.table = table;
@@ -241,7 +449,10 @@ TSummaryResult RunSummary(int table, const QString &year, const QString &regionC
     if (r.region.level == TSummaryRegion::Invalid || !DMOD)
         return r;
     fillRegionNames(r);
-    const TSummaryStatement s = SummaryStatement(table, year, r.region);
+    if (source == TSummarySource::Totals && !RefreshSummaryTotals(year, &r.error))
+        return r;
+    const TSummaryStatement s = source == TSummarySource::Totals ? SummaryTotalsStatement(table, year, r.region)
+                                                                 : SummaryStatement(table, year, r.region);
     QSqlQuery q(DMOD->db());
     q.setForwardOnly(true);
     if (!q.prepare(s.sql)) {
@@ -256,44 +467,69 @@ TSummaryResult RunSummary(int table, const QString &year, const QString &regionC
     }
     const int first = kind.hiddenLeading;
     const int shown = kind.columnCount() - 1;
+    // The total row and the rows' sizes are added up from the values as shown,
+    // while they come: the same figures as adding up the shown text afterwards,
+    // without reading every number back from its text.
+    QList<double> sums(shown - 1, 0.0);
     while (q.next()) {
         QStringList row;
         row.reserve(shown);
-        for (int c = 0; c < shown; ++c) {
+        const QVariant name = q.value(first);
+        row << (name.isNull() ? QString() : name.toString());
+        double size = 0;
+        for (int c = 1; c < shown; ++c) {
             const QVariant v = q.value(first + c);
-            if (v.isNull())
+            double x = 0;
+            if (v.isNull()) {
                 row << QString();
-            else if (v.typeId() == QMetaType::Double) // 1500000, not 1.5e+06; 15.3888, not 15.388800000000002
-                row << ShortestNumber(v.toDouble());
-            else
+            } else if (v.typeId() == QMetaType::Double) { // 1500000, not 1.5e+06; 15.3888, not 15.388800000000002
+                x = shownValue(v.toDouble());
+                row << QString::number(x, 'f', QLocale::FloatingPointShortest);
+            } else {
                 row << v.toString();
+                x = row.last().toDouble();
+            }
+            sums[c - 1] += x;
+            size += x;
         }
         r.rows << row;
+        r.sizes << size;
     }
     if (q.lastError().isValid()) {
         r.error = q.lastError().text();
         r.rows.clear();
+        r.sizes.clear();
         return r;
     }
     r.ran = true;
-    r.totals = SummaryTotals(kind, r.rows);
+    r.totals = totalsRow(kind, r.rows.size(), sums);
     return r;
 }
 
 QList<int> LargestSummaryRows(const TSummaryResult &result, int limit)
 {
-    QList<QPair<double, int>> sized;
-    sized.reserve(result.rows.size());
+    // Only a few rows are wanted out of as many as there are enterprises: they
+    // are kept in order while the rows go by instead of sorting every row.
+    QList<QPair<double, int>> top; // largest first, an earlier row first among equals
+    if (limit <= 0)
+        return {};
+    top.reserve(limit + 1);
+    const bool known = result.sizes.size() == result.rows.size();
     for (int i = 0; i < result.rows.size(); ++i) {
-        double sum = 0;
-        for (int c = 1; c < result.rows.at(i).size(); ++c)
-            sum += result.rows.at(i).at(c).toDouble();
-        if (sum > 0)
-            sized.append({sum, i});
+        const QStringList &row = result.rows.at(i);
+        double sum = known ? result.sizes.at(i) : 0;
+        for (int c = 1; !known && c < row.size(); ++c)
+            sum += row.at(c).toDouble();
+        if (sum <= 0 || (top.size() == limit && sum <= top.last().first))
+            continue;
+        const auto at = std::upper_bound(top.begin(), top.end(), sum,
+                                         [](double s, const QPair<double, int> &e) { return s > e.first; });
+        top.insert(at, {sum, i});
+        if (top.size() > limit)
+            top.removeLast();
     }
-    std::stable_sort(sized.begin(), sized.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<int> out;
-    for (int i = 0; i < sized.size() && i < limit; ++i)
-        out << sized.at(i).second;
+    for (const auto &e : std::as_const(top))
+        out << e.second;
     return out;
 }

@@ -41,8 +41,17 @@ struct TSummaryStatement {
     QString sql;
     QVariantList values;
 };
-// The table's statement for a year and a valid region (every value bound).
+// The table's statement over the reports' own rows for a year and a valid
+// region (every value bound). The summary gives what this gives, but reads it
+// from the stored per-county totals.
 TSummaryStatement SummaryStatement(int table, const QString &year, const TSummaryRegion &region);
+// What the summary runs: the stored per-county totals of the year (table
+// `sum_ppr_total`) added up over the region.
+TSummaryStatement SummaryTotalsStatement(int table, const QString &year, const TSummaryRegion &region);
+// Recounts the stored totals of the year's counties that writes have marked
+// since (table `sum_ppr_stale`, marked by triggers on the report tables). False
+// with the error when a statement failed; the marks of what was not recounted stay.
+bool RefreshSummaryTotals(const QString &year, QString *error);
 
 // A sum in its shortest decimal form ("2", "1.5"), never in exponent form.
 QString ShortestNumber(double value);
@@ -62,16 +71,25 @@ struct TSummaryResult {
     QString error;        // why it did not (empty for an empty or invalid region)
     QList<QStringList> rows; // the shown columns, without "序号"
     QStringList totals;      // from the count cell on (without "合计")
+    // Each row's number cells added up as shown, filled with the rows by
+    // RunSummary (what LargestSummaryRows weighs; read from the text when the
+    // rows were changed since).
+    QList<double> sizes;
 
     QString yearLabel() const { return year + QStringLiteral(" 年"); }
     // The label of the region's names as the heading shows them.
     QString regionText() const;
 };
 
+// Where a summary's rows come from: the stored per-county totals (brought up to
+// date first), or the reports' own rows (the same table, read the long way).
+enum class TSummarySource { Totals, Reports };
+
 // Runs the table's statement for the year and the region code. An empty or
 // invalid code gives an empty table that did not run (no error); a failed
 // statement gives ran == false with the error.
-TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode);
+TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode,
+                          TSummarySource source = TSummarySource::Totals);
 
 // The largest rows by quantity (all number columns together), largest first, at
 // most `limit`: what the charts show.

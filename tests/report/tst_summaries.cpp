@@ -224,10 +224,10 @@ void TestSummaries::failedStatement()
     TSummaryPage page;
     page.Open();
     m_messages->clear();
-    QVERIFY(DMOD->Exec(QStringLiteral("rename table tb_ppr_02 to tb_ppr_02_away")));
+    QVERIFY(DMOD->Exec(QStringLiteral("rename table sum_ppr_total to sum_ppr_total_away")));
     page.Summarise();
     page.ShowTable(5);
-    QVERIFY(DMOD->Exec(QStringLiteral("rename table tb_ppr_02_away to tb_ppr_02")));
+    QVERIFY(DMOD->Exec(QStringLiteral("rename table sum_ppr_total_away to sum_ppr_total")));
     QCOMPARE(m_messages->boxes.size(), 2);
     for (const TShare::Box &box : m_messages->boxes) {
         QVERIFY(box.text.startsWith(QStringLiteral("数据汇总失败！")));
