@@ -97,20 +97,27 @@ public:
     {
         if (!all && m_text.size() < 256 * 1024)
             return true;
-        const QByteArray bytes = m_gbk.encode(m_text);
+        const QByteArray encoded = m_gbk.encode(m_text);
         m_text.clear();
         if (m_gbk.hasError()) {
             *error = QStringLiteral("数据中含有GBK编码以外的字符");
             return false;
         }
-        m_written += bytes.size();
+        return bytes(encoded, error);
+    }
+    // Document bytes written already (GBK), after what is held.
+    bool bytes(QByteArrayView data, QString *error)
+    {
+        if (!m_text.isEmpty() && !flush(error, true))
+            return false;
+        m_written += data.size();
         // An import takes a package of at most this many unpacked bytes, and the
         // zip stays in the form every reader knows (no 64-bit extensions).
         if (m_written > m_max) {
             *error = QStringLiteral("数据文件超过%1MB，超出数据包的大小上限").arg(m_max >> 20);
             return false;
         }
-        if (m_out->write(bytes) != bytes.size()) {
+        if (m_out->write(data.data(), data.size()) != data.size()) {
             *error = m_out->errorString();
             return false;
         }
@@ -165,9 +172,10 @@ QString normalisedKey(const QVariant &v)
     return s.toUpper();
 }
 
-// The rows of `table` for iid; of a sub-table with `parentKeys`, only the rows of these parents.
-bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid, FetchedRows *out,
-               QString *error, const QStringList *parentKeys = nullptr)
+// Each row of `table` for iid, as its written values and its parent key (normalised)
+// when the kind has one, to `take`.
+bool selectRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid,
+                const std::function<bool(const QStringList &values, const QString &key)> &take, QString *error)
 {
     if (columns.isEmpty()) {
         *error = QStringLiteral("本地数据库中没有数据表%1").arg(table.table);
@@ -180,13 +188,6 @@ bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QStr
     if (!table.parentKey.isEmpty())
         cols << QLatin1Char('`') + table.parentKey + QLatin1Char('`');
     QString sql = QStringLiteral("select %1 from `%2` where iid=?").arg(cols.join(QLatin1Char(',')), table.table);
-    QVariantList values{iid};
-    if (parentKeys && !table.parentKey.isEmpty()) {
-        sql += QStringLiteral(" and `%1` in (%2)")
-                   .arg(table.parentKey, QStringList(QList<QString>(parentKeys->size(), QStringLiteral("?"))).join(QLatin1Char(',')));
-        for (const QString &k : *parentKeys)
-            values << k;
-    }
     QStringList order;
     if (!table.parentKey.isEmpty())
         order << table.parentKey;
@@ -196,21 +197,31 @@ bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QStr
         sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
     if (table.single)
         sql += QStringLiteral(" limit 1");
-    QSqlQuery q = DMOD->Select(sql, values);
+    QSqlQuery q = DMOD->Select(sql, {iid});
     if (!q.isActive()) {
         *error = DMOD->LastError();
         return false;
     }
+    QStringList row;
     while (q.next()) {
-        QStringList row;
-        row.reserve(columns.size());
+        row.clear();
         for (int i = 0; i < columns.size(); ++i)
             row << valueText(q.value(i), columns.at(i).form);
-        out->rows << row;
-        if (!table.parentKey.isEmpty())
-            out->keys << normalisedKey(q.value(keyIndex));
+        if (!take(row, table.parentKey.isEmpty() ? QString() : normalisedKey(q.value(keyIndex))))
+            return false;
     }
     return true;
+}
+
+bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid, FetchedRows *out,
+               QString *error)
+{
+    return selectRows(table, columns, iid, [&](const QStringList &values, const QString &key) {
+        out->rows << values;
+        if (!table.parentKey.isEmpty())
+            out->keys << key;
+        return true;
+    }, error);
 }
 
 void writeRow(DocumentWriter &w, int depth, const QList<Column> &columns, const QStringList &values)
@@ -228,8 +239,34 @@ int columnIndex(const QList<Column> &columns, const QString &name)
     return -1;
 }
 
-// Parents whose sub-rows are read together: few statements, little held at once.
-const int kParentsAtOnce = 64;
+// The rows of one sub-table, read in one statement and written out at once as
+// the document's GBK bytes (held in that compact form, not as values), then
+// dealt out to their parents by key.
+struct WrittenRows {
+    QByteArray bytes;
+    QList<QPair<qsizetype, qsizetype>> all; // each row's bytes, in order
+    QHash<QString, QList<QPair<qsizetype, qsizetype>>> byKey;
+};
+
+bool writeSubRows(const TTableDecl &sub, const QString &iid, qint64 maxBytes, WrittenRows *out, QString *error)
+{
+    const QList<Column> columns = Columns(sub);
+    QBuffer buffer(&out->bytes);
+    buffer.open(QIODevice::WriteOnly);
+    DocumentWriter w(&buffer, maxBytes);
+    return selectRows(sub, columns, iid, [&](const QStringList &values, const QString &key) {
+        const qsizetype start = out->bytes.size();
+        w.open(3, sub.element);
+        writeRow(w, 4, columns, values);
+        w.close(3, sub.element);
+        if (!w.flush(error, true))
+            return false;
+        const QPair<qsizetype, qsizetype> slice(start, out->bytes.size() - start);
+        out->all << slice;
+        out->byKey[key] << slice;
+        return true;
+    }, error);
+}
 
 } // namespace
 
@@ -290,53 +327,29 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
             rows = head;
         else if (!fetchRows(table, columns, iid, &rows, error))
             return false;
-        QList<QList<Column>> subColumns;
-        for (const TTableDecl &sub : table.subs)
-            subColumns << Columns(sub);
         const int keyColumn = table.subs.isEmpty() ? -1 : columnIndex(columns, table.subs.first().parentKey);
-        // Sub-rows are read for a run of parents at a time and dealt out to them by
-        // key: the time grows with the rows, not with parents times rows, and only
-        // the run's sub-rows are held. Without a key every parent takes them all.
-        QList<FetchedRows> subRows(table.subs.size());
-        QList<QHash<QString, QList<int>>> subRowsByKey(table.subs.size());
-        const int parents = int(rows.rows.size());
-        int end = 0;
-        for (int first = 0; first < parents; first = end) {
-            end = keyColumn >= 0 ? qMin(parents, first + kParentsAtOnce) : parents;
-            QStringList keys;
-            for (int r = first; keyColumn >= 0 && r < end; ++r)
-                keys << rows.rows.at(r).at(keyColumn);
-            for (int s = 0; s < table.subs.size(); ++s) {
-                subRows[s] = FetchedRows();
-                subRowsByKey[s].clear();
-                if (!fetchRows(table.subs.at(s), subColumns.at(s), iid, &subRows[s], error,
-                               keyColumn >= 0 ? &keys : nullptr))
-                    return false;
-                for (int r = 0; r < subRows.at(s).keys.size(); ++r)
-                    subRowsByKey[s][subRows.at(s).keys.at(r)] << r;
+        // Sub-rows are read once for the registration and dealt out to their
+        // parents through an index by key: the time grows with the rows, not with
+        // parents times rows. Without a key every parent takes them all.
+        QList<WrittenRows> subRows(table.subs.size());
+        for (int s = 0; !rows.rows.isEmpty() && s < table.subs.size(); ++s)
+            if (!writeSubRows(table.subs.at(s), iid, limits.maxTotalBytes, &subRows[s], error))
+                return false;
+        for (const QStringList &row : std::as_const(rows.rows)) {
+            w.open(2, table.element, table.title);
+            writeRow(w, 3, columns, row);
+            const QString key = keyColumn >= 0 ? normalisedKey(row.at(keyColumn)) : QString();
+            for (const WrittenRows &sr : std::as_const(subRows)) {
+                static const QList<QPair<qsizetype, qsizetype>> none;
+                const auto mine = keyColumn >= 0 ? sr.byKey.constFind(key) : sr.byKey.cend();
+                const auto &slices = keyColumn < 0 ? sr.all : mine != sr.byKey.cend() ? *mine : none;
+                for (const auto &slice : slices)
+                    if (!w.bytes(QByteArrayView(sr.bytes).sliced(slice.first, slice.second), error))
+                        return false;
             }
-            for (int r = first; r < end; ++r) {
-                const QStringList &row = rows.rows.at(r);
-                w.open(2, table.element, table.title);
-                writeRow(w, 3, columns, row);
-                const QString key = keyColumn >= 0 ? normalisedKey(row.at(keyColumn)) : QString();
-                for (int s = 0; s < table.subs.size(); ++s) {
-                    const FetchedRows &sr = subRows.at(s);
-                    QList<int> all;
-                    if (keyColumn < 0)
-                        for (int i = 0; i < sr.rows.size(); ++i)
-                            all << i;
-                    const QList<int> &mine = keyColumn >= 0 ? subRowsByKey.at(s).value(key) : all;
-                    for (const int i : mine) {
-                        w.open(3, table.subs.at(s).element);
-                        writeRow(w, 4, subColumns.at(s), sr.rows.at(i));
-                        w.close(3, table.subs.at(s).element);
-                    }
-                }
-                w.close(2, table.element);
-                if (!w.flush(error))
-                    return false;
-            }
+            w.close(2, table.element);
+            if (!w.flush(error))
+                return false;
         }
         progress(5 + 65 * (k + 1) / tables.size());
     }
