@@ -16,12 +16,14 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -547,7 +549,8 @@ private:
     {
         if (m_ended)
             return false;
-        QByteArray chunk(256 * 1024, Qt::Uninitialized);
+        QByteArray &chunk = m_chunk;
+        chunk.resize(256 * 1024);
         QString error;
         const qint64 n = m_zip.read(chunk.data(), chunk.size(), &error);
         if (n < 0) {
@@ -591,6 +594,7 @@ private:
     }
 
     TZipEntryReader m_zip;
+    QByteArray m_chunk;
     QXmlStreamReader m_xml;
     std::optional<QStringDecoder> m_decoder;
     QString m_encoding;
@@ -739,12 +743,11 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
     }
     PendingRow out;
     out.table = kind.table;
-    QSet<QString> seen;
+    QVarLengthArray<const TColumnInfo *, 64> seen;
     for (const auto &value : row.values) {
-        const QString key = value.first.toLower();
         const TColumnInfo *column = DMOD->Column(kind.table, value.first);
-        if (!column || seen.contains(key)) {
-            const QString note = kind.table + QLatin1Char('.') + key;
+        if (!column || std::find(seen.cbegin(), seen.cend(), column) != seen.cend()) {
+            const QString note = kind.table + QLatin1Char('.') + value.first.toLower();
             if (!m_warned.contains(note)) {
                 m_warned << note;
                 line(column ? QStringLiteral("数据表%1中的字段%2重复，只导入第一个！").arg(kind.element, value.first)
@@ -753,8 +756,8 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
             }
             continue;
         }
-        seen.insert(key);
-        if (key == QLatin1String("iid"))
+        seen.append(column);
+        if (column->name.compare(QLatin1String("iid"), Qt::CaseInsensitive) == 0)
             continue; // every row takes the target id, added below
         // An empty element stores '' in a text column, never NULL (a null QString binds as NULL).
         const QString text = value.second.isNull() ? QStringLiteral("") : value.second;
@@ -821,14 +824,15 @@ public:
     // False (error) when a full batch could not be stored.
     bool add(const QString &table, const QStringList &columns, QVariantList &&values, QString *error)
     {
-        const QString key = table + QLatin1Char('\n') + columns.join(QLatin1Char(','));
-        auto it = m_of.constFind(key);
-        if (it == m_of.cend()) {
-            it = m_of.insert(key, int(m_batches.size()));
+        QList<int> &ofTable = m_of[table];
+        auto it = std::find_if(ofTable.cbegin(), ofTable.cend(), [&](int b) { return m_batches.at(b).columns == columns; });
+        const int at = it != ofTable.cend() ? *it : int(m_batches.size());
+        if (at == m_batches.size()) {
+            ofTable << at;
             // As many rows as one statement takes (the server's limit of placeholders).
             m_batches.append(Batch{table, columns, {}, qBound(1, 60000 / int(columns.size()), 500)});
         }
-        Batch &batch = m_batches[*it];
+        Batch &batch = m_batches[at];
         batch.rows << std::move(values);
         return batch.rows.size() < batch.full || flush(batch, error);
     }
@@ -857,7 +861,7 @@ private:
         return true;
     }
     QList<Batch> m_batches;
-    QHash<QString, int> m_of;
+    QHash<QString, QList<int>> m_of; // the batches of each table
 };
 
 } // namespace
