@@ -71,7 +71,7 @@ sql() {
 }
 import_args() { echo import-registration --overwrite "$prog/pkg/$1.zip"; }
 import() { "$bin" $(import_args "$1") >"$prog/import.log" 2>&1; }
-export_r() { "$bin" export-registration --folder "$prog/out" R >/dev/null 2>&1; }
+export_r() { "$bin" export-registration --force --folder "$prog/out" R >/dev/null 2>&1; }
 
 # State checks after the recovering command; prints A or B, or the fault.
 check() {
@@ -128,7 +128,7 @@ for kind in cmd server; do
   for i in $(seq 1 "$kills"); do
     pkg=$([ $(( i % 2 )) = 0 ] && echo A || echo B)
     kill_during "$kind" "$import_ms" $(import_args "$pkg")
-    kill_during "$kind" "$export_ms" export-registration --folder "$prog/out" R
+    kill_during "$kind" "$export_ms" export-registration --force --folder "$prog/out" R
     export_r || true
     state=$(check) || { echo "$kind kill $i: $state"; fails=$((fails + 1)); continue; }
     if [ "$state" = "$pkg" ]; then seen[$kind-new]=$(( ${seen[$kind-new]:-0} + 1 ));

@@ -116,7 +116,7 @@ public:
         // An import takes a package of at most this many unpacked bytes, and the
         // zip stays in the form every reader knows (no 64-bit extensions).
         if (m_written > m_max) {
-            *error = QStringLiteral("数据文件超过%1MB，超出数据包的大小上限").arg(m_max >> 20);
+            *error = QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(m_max);
             return false;
         }
         if (m_out->write(data.data(), data.size()) != data.size()) {

@@ -327,6 +327,16 @@ void TestRegistrationPackage::exportChecksAndReplacesAnOldPackageWhole()
     // Nothing is left behind in the work folder or beside the package.
     QVERIFY(!QFileInfo::exists(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[ABC]")));
     QCOMPARE(QDir(m_outDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Tessaron_[ABC].ZIP"}));
+
+    // A document beyond what an import takes is refused, and the old package stays.
+    const QByteArray exported = entries.value(QStringLiteral("DataInfo.XML"));
+    p.limits.maxTotalBytes = 200;
+    lines.texts.clear();
+    QVERIFY(!p.ExportPackage(QStringLiteral("E1"), m_outDir->path()));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("写入数据文件失败：数据文件超过")), qPrintable(lines.last()));
+    QCOMPARE(readZip(zip).value(QStringLiteral("DataInfo.XML")), exported);
+    QVERIFY(!QFileInfo::exists(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[ABC]")));
+    QCOMPARE(QDir(m_outDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Tessaron_[ABC].ZIP"}));
 }
 
 void TestRegistrationPackage::overwriteAsksAndReplacesTheWholeRegistration()
