@@ -238,7 +238,9 @@ int GbkLength(const QString &text)
     if (ascii)
         return int(text.size());
     thread_local QStringEncoder enc("GBK");
-    enc.resetState();
     const QByteArray bytes = enc.encode(text);
-    return enc.hasError() ? text.size() * 2 : int(bytes.size());
+    if (!enc.hasError())
+        return int(bytes.size());
+    enc = QStringEncoder("GBK"); // one that met a character GBK lacks keeps saying so
+    return text.size() * 2;
 }
