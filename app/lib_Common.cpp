@@ -227,7 +227,20 @@ bool IsOneText(const QString &text)
 
 int GbkLength(const QString &text)
 {
-    QStringEncoder enc("GBK");
+    // Plain ASCII is one byte a character; most values are, and opening a
+    // converter for each of them costs more than the rest of a check.
+    bool ascii = true;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return int(text.size());
+    thread_local QStringEncoder enc("GBK");
     const QByteArray bytes = enc.encode(text);
-    return enc.hasError() ? text.size() * 2 : int(bytes.size());
+    if (!enc.hasError())
+        return int(bytes.size());
+    enc = QStringEncoder("GBK"); // one that met a character GBK lacks keeps saying so
+    return text.size() * 2;
 }

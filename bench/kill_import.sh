@@ -10,7 +10,8 @@
 # each package's own). Rounds:
 #   command: an import killed (SIGKILL) at a random moment, then an export killed
 #            at a random moment;
-#   server:  an import whose database server is killed at a random moment.
+#   server:  an import whose database server is killed at a random moment, then
+#            an export whose server is killed at a random moment.
 # After each round an export runs (its start finishes or undoes what was cut
 # short, and it restarts the server when needed) and the state is checked: R is
 # all A or all B; every attachment row's file is present with that package's
@@ -70,7 +71,7 @@ sql() {
 }
 import_args() { echo import-registration --overwrite "$prog/pkg/$1.zip"; }
 import() { "$bin" $(import_args "$1") >"$prog/import.log" 2>&1; }
-export_r() { "$bin" export-registration --folder "$prog/out" R >/dev/null 2>&1; }
+export_r() { "$bin" export-registration --force --folder "$prog/out" R >/dev/null 2>&1; }
 
 # State checks after the recovering command; prints A or B, or the fault.
 check() {
@@ -127,9 +128,7 @@ for kind in cmd server; do
   for i in $(seq 1 "$kills"); do
     pkg=$([ $(( i % 2 )) = 0 ] && echo A || echo B)
     kill_during "$kind" "$import_ms" $(import_args "$pkg")
-    if [ "$kind" = cmd ]; then
-      kill_during cmd "$export_ms" export-registration --folder "$prog/out" R
-    fi
+    kill_during "$kind" "$export_ms" export-registration --force --folder "$prog/out" R
     export_r || true
     state=$(check) || { echo "$kind kill $i: $state"; fails=$((fails + 1)); continue; }
     if [ "$state" = "$pkg" ]; then seen[$kind-new]=$(( ${seen[$kind-new]:-0} + 1 ));

@@ -94,7 +94,7 @@ for scale in $scales; do
   imp=(); imem=(); exp=(); emem=(); rep=(); sel=()
   for r in $(seq 1 "$runs"); do
     read -r t m < <(timed_program import-registration --overwrite "$pkg"); imp+=("$t"); imem+=("$m")
-    read -r t m < <(timed_program export-registration --folder "$prog/out" R); exp+=("$t"); emem+=("$m")
+    read -r t m < <(timed_program export-registration --force --folder "$prog/out" R); exp+=("$t"); emem+=("$m")
     # The same rows by the client: mariadb-dump's multi-row output replayed after a delete,
     # and a select of every row into one file, then zipped.
     mariadb-dump --no-defaults --protocol=TCP -h127.0.0.1 -P"$port" -uroot --no-create-info --skip-triggers \

@@ -8,6 +8,7 @@
 #include "ShareCommon.h"
 #include "lib_Common.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,21 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 using namespace RegistrationPackageFormat;
 
 static const char kFail[] = "...Faild!";
-static const qint64 kMaxDocumentBytes = qint64(256) << 20;
 
 TRegistrationPackage::TRegistrationPackage() = default;
 TRegistrationPackage::~TRegistrationPackage()
@@ -59,37 +62,78 @@ void TRegistrationPackage::progress(int percent) const
 
 namespace {
 
-// Writes the document text with one tab of indentation per level.
+// Writes the document text with one tab of indentation per level, in GBK, to a
+// device a piece at a time: only the text of the last few rows is held.
 class DocumentWriter
 {
 public:
-    QString text;
+    DocumentWriter(QIODevice *out, qint64 maxBytes) : m_out(out), m_max(maxBytes) {}
+
     void open(int depth, const QString &name, const QString &tabName = QString())
     {
         indent(depth);
-        text += QLatin1Char('<') + name;
+        m_text += QLatin1Char('<') + name;
         if (!tabName.isEmpty())
-            text += QStringLiteral(" TabName=\"") + EscapeText(tabName) + QLatin1Char('"');
-        text += QStringLiteral(">\n");
+            m_text += QStringLiteral(" TabName=\"") + EscapeText(tabName) + QLatin1Char('"');
+        m_text += QStringLiteral(">\n");
     }
     void close(int depth, const QString &name)
     {
         indent(depth);
-        text += QStringLiteral("</") + name + QStringLiteral(">\n");
+        m_text += QStringLiteral("</") + name + QStringLiteral(">\n");
     }
     void value(int depth, const QString &name, const QString &value)
     {
         indent(depth);
         if (value.isEmpty()) {
-            text += QLatin1Char('<') + name + QStringLiteral("/>\n");
+            m_text += QLatin1Char('<') + name + QStringLiteral("/>\n");
             return;
         }
-        text += QLatin1Char('<') + name + QLatin1Char('>') + EscapeText(value) + QStringLiteral("</") + name
-                + QStringLiteral(">\n");
+        m_text += QLatin1Char('<') + name + QLatin1Char('>') + EscapeText(value) + QStringLiteral("</") + name
+                  + QStringLiteral(">\n");
+    }
+    void raw(const QString &text) { m_text += text; }
+
+    // Writes what is held once there is enough of it (or all of it); false (error) on failure.
+    bool flush(QString *error, bool all = false)
+    {
+        if (!all && m_text.size() < 256 * 1024)
+            return true;
+        const QByteArray encoded = m_gbk.encode(m_text);
+        m_text.clear();
+        if (m_gbk.hasError()) {
+            *error = QStringLiteral("数据中含有GBK编码以外的字符");
+            return false;
+        }
+        return bytes(encoded, error);
+    }
+    // Document bytes written already (GBK), after what is held.
+    bool bytes(QByteArrayView data, QString *error)
+    {
+        if (!m_text.isEmpty() && !flush(error, true))
+            return false;
+        m_written += data.size();
+        // An import takes a package of at most this many unpacked bytes, and the
+        // zip stays in the form every reader knows (no 64-bit extensions).
+        if (m_written > m_max) {
+            *error = QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(m_max);
+            return false;
+        }
+        if (m_out->write(data.data(), data.size()) != data.size()) {
+            *error = m_out->errorString();
+            return false;
+        }
+        return true;
     }
 
 private:
-    void indent(int depth) { text += QString(depth, QLatin1Char('\t')); }
+    void indent(int depth) { m_text += QString(depth, QLatin1Char('\t')); }
+
+    QIODevice *m_out;
+    qint64 m_max;
+    qint64 m_written = 0;
+    QString m_text;
+    QStringEncoder m_gbk{"GBK"};
 };
 
 // The rows of one table for one registration, each as its written values.
@@ -130,8 +174,10 @@ QString normalisedKey(const QVariant &v)
     return s.toUpper();
 }
 
-bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid, FetchedRows *out,
-               QString *error)
+// Each row of `table` for iid, as its written values and its parent key (normalised)
+// when the kind has one, to `take`.
+bool selectRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid,
+                const std::function<bool(const QStringList &values, const QString &key)> &take, QString *error)
 {
     if (columns.isEmpty()) {
         *error = QStringLiteral("本地数据库中没有数据表%1").arg(table.table);
@@ -158,16 +204,26 @@ bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QStr
         *error = DMOD->LastError();
         return false;
     }
+    QStringList row;
     while (q.next()) {
-        QStringList values;
-        values.reserve(columns.size());
+        row.clear();
         for (int i = 0; i < columns.size(); ++i)
-            values << valueText(q.value(i), columns.at(i).form);
-        out->rows << values;
-        if (!table.parentKey.isEmpty())
-            out->keys << normalisedKey(q.value(keyIndex));
+            row << valueText(q.value(i), columns.at(i).form);
+        if (!take(row, table.parentKey.isEmpty() ? QString() : normalisedKey(q.value(keyIndex))))
+            return false;
     }
     return true;
+}
+
+bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid, FetchedRows *out,
+               QString *error)
+{
+    return selectRows(table, columns, iid, [&](const QStringList &values, const QString &key) {
+        out->rows << values;
+        if (!table.parentKey.isEmpty())
+            out->keys << key;
+        return true;
+    }, error);
 }
 
 void writeRow(DocumentWriter &w, int depth, const QList<Column> &columns, const QStringList &values)
@@ -185,9 +241,45 @@ int columnIndex(const QList<Column> &columns, const QString &name)
     return -1;
 }
 
+// The rows of one sub-table, read in one statement and written out at once as
+// the document's GBK bytes (held in that compact form, not as values), then
+// dealt out to their parents by key.
+struct WrittenRows {
+    QByteArray bytes;
+    QList<QPair<qsizetype, qsizetype>> all; // each row's bytes, in order
+    QHash<QString, QList<QPair<qsizetype, qsizetype>>> byKey;
+};
+
+bool writeSubRows(const TTableDecl &sub, const QString &iid, qint64 maxBytes, WrittenRows *out, QString *error)
+{
+    const QList<Column> columns = Columns(sub);
+    QBuffer buffer(&out->bytes);
+    buffer.open(QIODevice::WriteOnly);
+    DocumentWriter w(&buffer, maxBytes);
+    return selectRows(sub, columns, iid, [&](const QStringList &values, const QString &key) {
+        const qsizetype start = out->bytes.size();
+        w.open(3, sub.element);
+        writeRow(w, 4, columns, values);
+        w.close(3, sub.element);
+        if (!w.flush(error, true))
+            return false;
+        const QPair<qsizetype, qsizetype> slice(start, out->bytes.size() - start);
+        out->all << slice;
+        out->byKey[key] << slice;
+        return true;
+    }, error);
+}
+
 } // namespace
 
 bool TRegistrationPackage::WriteDataInfo(const QString &iid, QByteArray *document, QString *error)
+{
+    QBuffer buffer(document);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return WriteDataInfo(iid, &buffer, error);
+}
+
+bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QString *error)
 {
     const TTableDecls &tables = RegistrationDeclaration();
     const QList<Column> headColumns = Columns(tables.first());
@@ -203,8 +295,8 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QByteArray *documen
         return i < 0 ? QString() : head.rows.first().at(i);
     };
 
-    DocumentWriter w;
-    w.text = QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>\n");
+    DocumentWriter w(out, limits.maxTotalBytes);
+    w.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>\n"));
     w.open(0, QStringLiteral("root"));
     w.open(1, QStringLiteral("header"));
     const QList<QPair<QString, QString>> header = {
@@ -237,58 +329,37 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QByteArray *documen
             rows = head;
         else if (!fetchRows(table, columns, iid, &rows, error))
             return false;
-        // Sub-tables are read once for the registration and then dealt out to their parents.
-        // Each parent finds its rows through an index by key, so the time grows
-        // with the rows, not with parents times rows.
-        QList<QList<Column>> subColumns;
-        QList<FetchedRows> subRows;
-        QList<QHash<QString, QList<int>>> subRowsByKey;
-        if (!rows.rows.isEmpty()) {
-            for (const TTableDecl &sub : table.subs) {
-                FetchedRows s;
-                subColumns << Columns(sub);
-                if (!fetchRows(sub, subColumns.last(), iid, &s, error))
-                    return false;
-                QHash<QString, QList<int>> byKey;
-                for (int r = 0; r < s.keys.size(); ++r)
-                    byKey[s.keys.at(r)] << r;
-                subRows << s;
-                subRowsByKey << byKey;
-            }
-        }
         const int keyColumn = table.subs.isEmpty() ? -1 : columnIndex(columns, table.subs.first().parentKey);
+        // Sub-rows are read once for the registration and dealt out to their
+        // parents through an index by key: the time grows with the rows, not with
+        // parents times rows. Without a key every parent takes them all.
+        QList<WrittenRows> subRows(table.subs.size());
+        for (int s = 0; !rows.rows.isEmpty() && s < table.subs.size(); ++s)
+            if (!writeSubRows(table.subs.at(s), iid, limits.maxTotalBytes, &subRows[s], error))
+                return false;
         for (const QStringList &row : std::as_const(rows.rows)) {
             w.open(2, table.element, table.title);
             writeRow(w, 3, columns, row);
             const QString key = keyColumn >= 0 ? normalisedKey(row.at(keyColumn)) : QString();
-            for (int s = 0; s < table.subs.size(); ++s) {
-                const FetchedRows &sr = subRows.at(s);
-                QList<int> all;
-                if (keyColumn < 0)
-                    for (int r = 0; r < sr.rows.size(); ++r)
-                        all << r;
-                const QList<int> &mine = keyColumn >= 0 ? subRowsByKey.at(s).value(key) : all;
-                for (const int r : mine) {
-                    w.open(3, table.subs.at(s).element);
-                    writeRow(w, 4, subColumns.at(s), sr.rows.at(r));
-                    w.close(3, table.subs.at(s).element);
-                }
+            for (const WrittenRows &sr : std::as_const(subRows)) {
+                static const QList<QPair<qsizetype, qsizetype>> none;
+                const auto mine = keyColumn >= 0 ? sr.byKey.constFind(key) : sr.byKey.cend();
+                const auto &slices = keyColumn < 0 ? sr.all : mine != sr.byKey.cend() ? *mine : none;
+                for (const auto &slice : slices)
+                    if (!w.bytes(QByteArrayView(sr.bytes).sliced(slice.first, slice.second), error))
+                        return false;
             }
             w.close(2, table.element);
+            if (!w.flush(error))
+                return false;
         }
         progress(5 + 65 * (k + 1) / tables.size());
     }
     w.close(1, QStringLiteral("data"));
     w.close(0, QStringLiteral("root"));
-
-    QStringEncoder gbk("GBK");
-    *document = gbk.encode(w.text);
-    if (gbk.hasError()) {
-        *error = QStringLiteral("数据中含有GBK编码以外的字符");
-        return false;
-    }
-    return true;
+    return w.flush(error, true);
 }
+
 
 bool TRegistrationPackage::copyAttachmentFiles(const QString &iid, const QString &folder, QString *error)
 {
@@ -355,15 +426,23 @@ bool TRegistrationPackage::ExportPackage(const QString &iid, const QString &targ
     line(QStringLiteral("准备数据备份目录...OK!"), LineKind::Ok);
 
     progress(0);
-    QByteArray document;
+    // Deflated as the rows are read, straight into what becomes the zip's entry:
+    // the document is never held, nor written out, whole.
     QString error;
-    if (!WriteDataInfo(iid, &document, &error))
-        return exportFail(QStringLiteral("写入数据文件失败：") + error + QLatin1String(kFail));
-    QFile xml(work + QStringLiteral("/DataInfo.XML"));
-    if (!xml.open(QIODevice::WriteOnly | QIODevice::Truncate) || xml.write(document) != document.size()
-        || !xml.flush())
+    const QString documentName = QStringLiteral("DataInfo.XML");
+    TDeflatingFile xml(work + QLatin1Char('/') + documentName);
+    if (!xml.open(QIODevice::WriteOnly))
         return exportFail(QStringLiteral("写入数据文件失败：") + xml.errorString() + QLatin1String(kFail));
-    xml.close();
+    bool written = WriteDataInfo(iid, &xml, &error);
+    QString finishError;
+    if (!xml.finish(&finishError) && written) {
+        written = false;
+        error = finishError;
+    }
+    if (!written) {
+        DeleteFolder(work);
+        return exportFail(QStringLiteral("写入数据文件失败：") + error + QLatin1String(kFail));
+    }
     progress(70);
 
     if (!copyAttachmentFiles(iid, work, &error))
@@ -374,7 +453,7 @@ bool TRegistrationPackage::ExportPackage(const QString &iid, const QString &targ
     bool zipped;
     {
         const TExportGuard guard(zipPath);
-        zipped = ZipFolder(work, zipPath, &error);
+        zipped = ZipFolder(work, zipPath, &error, {{documentName, xml.deflated()}});
     }
     if (!zipped)
         return exportFail(QStringLiteral("压缩数据文件失败：") + error + QLatin1String(kFail));
@@ -389,126 +468,224 @@ bool TRegistrationPackage::ExportPackage(const QString &iid, const QString &targ
 // Reading a package
 // ---------------------------------------------------------------------------
 
-// The document's text: the encoding named in its declaration (UTF-8 without one).
-static bool decodeDocument(const QByteArray &bytes, QString *text, QString *error)
-{
-    QByteArray body = bytes;
-    QByteArray encoding = "UTF-8";
-    if (body.startsWith("\xEF\xBB\xBF")) {
-        body = body.mid(3);
-    } else {
-        static const QRegularExpression decl(
-            QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
-        const QRegularExpressionMatch m = decl.match(QString::fromLatin1(bytes.left(200)));
-        if (m.hasMatch())
-            encoding = m.captured(1).toLatin1();
-        // Chinese desktops often name GB2312 and write GBK; GBK reads both.
-        if (encoding.compare("GB2312", Qt::CaseInsensitive) == 0)
-            encoding = "GBK";
-    }
-    QStringDecoder decoder(encoding.constData());
-    if (!decoder.isValid()) {
-        *error = QStringLiteral("不支持的编码%1").arg(QString::fromLatin1(encoding));
-        return false;
-    }
-    *text = decoder.decode(body);
-    if (decoder.hasError()) {
-        *error = QStringLiteral("内容不是有效的%1编码文本").arg(QString::fromLatin1(encoding));
-        return false;
-    }
-    return true;
-}
+namespace {
 
-static TRegistrationPackage::RowData readRow(QXmlStreamReader &r, const TTableDecls &subs)
+const char kDocumentName[] = "DataInfo.XML";
+
+// DataInfo.XML read in pieces straight from the package, decoded in the encoding
+// its declaration names (UTF-8 without one) and handed to the XML reader as it
+// asks for more: a document of any size is read in little memory.
+class DocumentStream
+{
+public:
+    // False (error) when the archive cannot be read; found() tells whether it holds the document.
+    bool open(const QString &zipFile, qint64 maxBytes, QString *error)
+    {
+        return m_zip.open(zipFile, QLatin1String(kDocumentName), maxBytes, error);
+    }
+    bool found() const { return m_zip.found(); }
+    qint64 size() const { return m_zip.size(); }
+    qint64 done() const { return m_zip.done(); }
+
+    // The next token; false at the end of the document or on a fault (errorText()).
+    bool next()
+    {
+        for (;;) {
+            m_xml.readNext();
+            if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && m_fault.isEmpty() && feed())
+                continue;
+            return !m_xml.hasError() && m_fault.isEmpty() && m_xml.tokenType() != QXmlStreamReader::EndDocument;
+        }
+    }
+    // The next start element inside the current one; false at its end.
+    bool nextStartElement()
+    {
+        while (next()) {
+            if (m_xml.isStartElement())
+                return true;
+            if (m_xml.isEndElement())
+                return false;
+        }
+        return false;
+    }
+    // The text of the current element, its child elements' text included.
+    QString elementText()
+    {
+        QString text;
+        int depth = 1;
+        while (next()) {
+            if (m_xml.isCharacters())
+                text += m_xml.text();
+            else if (m_xml.isStartElement())
+                ++depth;
+            else if (m_xml.isEndElement() && --depth == 0)
+                break;
+        }
+        return text;
+    }
+    void skipElement()
+    {
+        int depth = 1;
+        while (depth > 0 && next()) {
+            if (m_xml.isStartElement())
+                ++depth;
+            else if (m_xml.isEndElement())
+                --depth;
+        }
+    }
+    bool failed() const { return !m_fault.isEmpty() || m_xml.hasError(); }
+    QString errorText() const
+    {
+        if (!m_fault.isEmpty())
+            return m_fault;
+        return QStringLiteral("第%1行第%2列：%3").arg(m_xml.lineNumber()).arg(m_xml.columnNumber()).arg(m_xml.errorString());
+    }
+    // A fault found outside the reader (a document type) ends the reading.
+    void refuse(const QString &text) { m_fault = text; }
+    QXmlStreamReader &xml() { return m_xml; }
+
+private:
+    bool feed()
+    {
+        if (m_ended)
+            return false;
+        QByteArray &chunk = m_chunk;
+        chunk.resize(256 * 1024);
+        QString error;
+        const qint64 n = m_zip.read(chunk.data(), chunk.size(), &error);
+        if (n < 0) {
+            m_fault = error;
+            return false;
+        }
+        if (n == 0) {
+            m_ended = true;
+            return false;
+        }
+        chunk.truncate(n);
+        if (!m_decoder) {
+            QByteArray encoding = "UTF-8";
+            if (chunk.startsWith("\xEF\xBB\xBF")) {
+                chunk.remove(0, 3);
+            } else {
+                static const QRegularExpression decl(
+                    QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+                const QRegularExpressionMatch m = decl.match(QString::fromLatin1(chunk.left(200)));
+                if (m.hasMatch())
+                    encoding = m.captured(1).toLatin1();
+                // Chinese desktops often name GB2312 and write GBK; GBK reads both.
+                if (encoding.compare("GB2312", Qt::CaseInsensitive) == 0)
+                    encoding = "GBK";
+            }
+            m_decoder.emplace(encoding.constData());
+            m_encoding = QString::fromLatin1(encoding);
+            if (!m_decoder->isValid()) {
+                m_fault = QStringLiteral("不支持的编码%1").arg(m_encoding);
+                return false;
+            }
+        }
+        const QString text = m_decoder->decode(chunk);
+        if (m_decoder->hasError()) {
+            m_fault = QStringLiteral("内容不是有效的%1编码文本").arg(m_encoding);
+            return false;
+        }
+        // Decoded text: the reader takes it as it is, whatever the declaration names.
+        m_xml.addData(text);
+        return true;
+    }
+
+    TZipEntryReader m_zip;
+    QByteArray m_chunk;
+    QXmlStreamReader m_xml;
+    std::optional<QStringDecoder> m_decoder;
+    QString m_encoding;
+    QString m_fault;
+    bool m_ended = false;
+};
+
+TRegistrationPackage::RowData readRow(DocumentStream &doc, const TTableDecls &subs)
 {
     TRegistrationPackage::RowData row;
-    row.element = r.name().toString();
-    while (r.readNextStartElement()) {
-        const QString name = r.name().toString();
+    row.element = doc.xml().name().toString();
+    while (doc.nextStartElement()) {
+        const QString name = doc.xml().name().toString();
         if (const TTableDecl *sub = FindTable(subs, name)) {
-            row.subs << readRow(r, sub->subs);
+            row.subs << readRow(doc, sub->subs);
             continue;
         }
-        row.values << qMakePair(name, r.readElementText(QXmlStreamReader::IncludeChildElements));
+        row.values << qMakePair(name, doc.elementText());
     }
     return row;
 }
 
-bool TRegistrationPackage::readDocument(const QString &path, QString *error)
+// Walks the document: its header into `header`, and each child of <data> to
+// `onItem` (skipped, though checked, without one). False when the document is
+// faulty (error says where; empty when it has no header) or onItem said stop.
+bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *header,
+                  const std::function<bool(const TRegistrationPackage::Item &)> &onItem, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return false;
-    }
-    // Far beyond any registration the forms can hold; read whole, it would only exhaust memory.
-    if (f.size() > kMaxDocumentBytes) {
-        *error = QStringLiteral("文件过大（%1字节）").arg(f.size());
-        return false;
-    }
-    QString text;
-    if (!decodeDocument(f.readAll(), &text, error))
-        return false;
-    QXmlStreamReader r(text);
+    error->clear();
     int headerCount = 0;
-    QHash<QString, QString> header;
+    QHash<QString, QString> values;
     // A document type may declare entities that point at local files or expand
     // without end; a package never needs one, so it is refused rather than skipped.
-    while (!r.atEnd() && !r.isStartElement()) {
-        r.readNext();
-        if (r.isDTD()) {
-            *error = QStringLiteral("第%1行：含有文档类型声明（DOCTYPE）").arg(r.lineNumber());
-            return false;
-        }
+    bool root = false;
+    while (!root && doc.next()) {
+        if (doc.xml().isDTD())
+            doc.refuse(QStringLiteral("第%1行：含有文档类型声明（DOCTYPE）").arg(doc.xml().lineNumber()));
+        root = doc.xml().isStartElement();
     }
-    if (r.isStartElement()) {
-        while (r.readNextStartElement()) {
-            if (r.name().compare(QLatin1String("header"), Qt::CaseInsensitive) == 0) {
-                while (r.readNextStartElement()) {
-                    ++headerCount;
-                    const QString name = r.name().toString().toLower();
-                    const QString value = r.readElementText(QXmlStreamReader::IncludeChildElements);
-                    if (!header.contains(name))
-                        header.insert(name, value);
-                }
-            } else if (r.name().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
-                while (r.readNextStartElement()) {
-                    Item item;
-                    item.hasTabName = r.attributes().hasAttribute(QLatin1String("TabName"));
-                    item.tabName = r.attributes().value(QLatin1String("TabName")).toString();
-                    const TTableDecl *table = FindTable(RegistrationDeclaration(), r.name().toString());
-                    item.row = readRow(r, table ? table->subs : TTableDecls());
-                    m_items << item;
-                }
-            } else {
-                r.skipCurrentElement();
+    bool stopped = false;
+    while (root && !stopped && doc.nextStartElement()) {
+        if (doc.xml().name().compare(QLatin1String("header"), Qt::CaseInsensitive) == 0) {
+            while (doc.nextStartElement()) {
+                ++headerCount;
+                const QString name = doc.xml().name().toString().toLower();
+                const QString value = doc.elementText();
+                if (!values.contains(name))
+                    values.insert(name, value);
             }
+        } else if (onItem && doc.xml().name().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+            while (doc.nextStartElement()) {
+                TRegistrationPackage::Item item;
+                const QXmlStreamAttributes attributes = doc.xml().attributes();
+                item.hasTabName = attributes.hasAttribute(QLatin1String("TabName"));
+                item.tabName = attributes.value(QLatin1String("TabName")).toString();
+                const TTableDecl *table = FindTable(RegistrationDeclaration(), doc.xml().name().toString());
+                item.row = readRow(doc, table ? table->subs : TTableDecls());
+                if (doc.failed())
+                    break;
+                if (!onItem(item)) {
+                    stopped = true;
+                    break;
+                }
+            }
+        } else {
+            doc.skipElement();
         }
     }
-    if (r.hasError()) {
-        *error = QStringLiteral("第%1行第%2列：%3").arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString());
+    if (doc.failed()) {
+        *error = doc.errorText();
         return false;
     }
-    if (headerCount == 0) {
-        error->clear();
+    if (stopped || headerCount == 0)
         return false;
-    }
-    m_header.exchUuid = header.value(QStringLiteral("exchuuid"));
-    m_header.sendTime = header.value(QStringLiteral("sengtime"));
-    m_header.registYear = header.value(QStringLiteral("registyear"));
-    m_header.registUnitCode = header.value(QStringLiteral("registunitcode"));
-    m_header.registUnit = header.value(QStringLiteral("registunit"));
-    m_header.xzqh = header.value(QStringLiteral("xzqh"));
-    m_header.registCode = header.value(QStringLiteral("registcode"));
+    header->exchUuid = values.value(QStringLiteral("exchuuid"));
+    header->sendTime = values.value(QStringLiteral("sengtime"));
+    header->registYear = values.value(QStringLiteral("registyear"));
+    header->registUnitCode = values.value(QStringLiteral("registunitcode"));
+    header->registUnit = values.value(QStringLiteral("registunit"));
+    header->xzqh = values.value(QStringLiteral("xzqh"));
+    header->registCode = values.value(QStringLiteral("registcode"));
     return true;
 }
+
+} // namespace
 
 bool TRegistrationPackage::OpenPackage(const QString &zipFile)
 {
     m_open = false;
     m_file = zipFile;
     m_header = HeaderValues();
-    m_items.clear();
     m_targetId.clear();
     progress(0);
 
@@ -520,24 +697,29 @@ bool TRegistrationPackage::OpenPackage(const QString &zipFile)
         line(QStringLiteral("加载数据文件...Faild!"), LineKind::Fail);
         return false;
     }
-    if (!UnzipSafely(zipFile, m_unpackFolder, limits, &error)) {
+    // The document is read from the package itself, twice (here to check it,
+    // then to store its rows); only the attached files are unpacked.
+    if (!UnzipSafely(zipFile, m_unpackFolder, limits, &error, QLatin1String(kDocumentName))) {
         line(QStringLiteral("解压数据文件失败：") + error, LineKind::Fail);
         return false;
     }
-    const QString xml = FindEntry(m_unpackFolder, QStringLiteral("DataInfo.XML"), QDir::Files);
-    if (xml.isEmpty()) {
-        line(QStringLiteral("导入失败数据文件不存在！"), LineKind::Fail);
+    DocumentStream doc;
+    if (!doc.open(zipFile, limits.maxTotalBytes, &error) || !doc.found()) {
+        DeleteFolder(m_unpackFolder);
+        line(doc.found() || !error.isEmpty() ? QStringLiteral("解压数据文件失败：") + error
+                                             : QStringLiteral("导入失败数据文件不存在！"),
+             LineKind::Fail);
         return false;
     }
-    if (!readDocument(xml, &error)) {
+    HeaderValues header;
+    if (!walkDocument(doc, &header, nullptr, &error)) {
         DeleteFolder(m_unpackFolder);
-        m_items.clear();
-        m_header = HeaderValues();
         line(error.isEmpty() ? QStringLiteral("文件格式不正确！")
                              : QStringLiteral("文件格式不正确！DataInfo.XML ") + error,
              LineKind::Fail);
         return false;
     }
+    m_header = header;
     m_open = true;
     return true;
 }
@@ -561,12 +743,11 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
     }
     PendingRow out;
     out.table = kind.table;
-    QSet<QString> seen;
+    QVarLengthArray<const TColumnInfo *, 64> seen;
     for (const auto &value : row.values) {
-        const QString key = value.first.toLower();
         const TColumnInfo *column = DMOD->Column(kind.table, value.first);
-        if (!column || seen.contains(key)) {
-            const QString note = kind.table + QLatin1Char('.') + key;
+        if (!column || std::find(seen.cbegin(), seen.cend(), column) != seen.cend()) {
+            const QString note = kind.table + QLatin1Char('.') + value.first.toLower();
             if (!m_warned.contains(note)) {
                 m_warned << note;
                 line(column ? QStringLiteral("数据表%1中的字段%2重复，只导入第一个！").arg(kind.element, value.first)
@@ -575,8 +756,8 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
             }
             continue;
         }
-        seen.insert(key);
-        if (key == QLatin1String("iid"))
+        seen.append(column);
+        if (column->name.compare(QLatin1String("iid"), Qt::CaseInsensitive) == 0)
             continue; // every row takes the target id, added below
         // An empty element stores '' in a text column, never NULL (a null QString binds as NULL).
         const QString text = value.second.isNull() ? QStringLiteral("") : value.second;
@@ -631,38 +812,59 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
     return true;
 }
 
-bool TRegistrationPackage::buildRows(const Item &item, QList<PendingRow> *rows, QString *error)
-{
-    const TTableDecl *table = FindTable(RegistrationDeclaration(), item.row.element);
-    return !table || buildRow(*table, item.row, rows, error);
-}
+namespace {
 
-bool TRegistrationPackage::insertRows(const QList<PendingRow> &rows, QString *error)
+// Rows waiting for the server, by table and column list: the rows of one table go
+// in multi-row statements however they are spread over the document, and a batch
+// goes as soon as it fills one statement, so that at most one statement's rows of
+// each table are held.
+class RowBatches
 {
-    // Rows of one table with the same columns go to the server together, however
-    // they are spread over the document: a registration holds thousands of rows
-    // of a few tables, and one statement per row costs a round trip each.
-    QList<QPair<const PendingRow *, QList<QVariantList>>> batches;
-    QHash<QString, int> batchOf;
-    for (const PendingRow &row : rows) {
-        const QString key = row.table + QLatin1Char('\n') + row.columns.join(QLatin1Char(','));
-        auto it = batchOf.constFind(key);
-        if (it == batchOf.cend()) {
-            it = batchOf.insert(key, int(batches.size()));
-            batches.append(qMakePair(&row, QList<QVariantList>()));
+public:
+    // False (error) when a full batch could not be stored.
+    bool add(const QString &table, const QStringList &columns, QVariantList &&values, QString *error)
+    {
+        QList<int> &ofTable = m_of[table];
+        auto it = std::find_if(ofTable.cbegin(), ofTable.cend(), [&](int b) { return m_batches.at(b).columns == columns; });
+        const int at = it != ofTable.cend() ? *it : int(m_batches.size());
+        if (at == m_batches.size()) {
+            ofTable << at;
+            // As many rows as one statement takes (the server's limit of placeholders).
+            m_batches.append(Batch{table, columns, {}, qBound(1, 60000 / int(columns.size()), 500)});
         }
-        batches[*it].second << row.values;
+        Batch &batch = m_batches[at];
+        batch.rows << std::move(values);
+        return batch.rows.size() < batch.full || flush(batch, error);
     }
-    for (const auto &batch : std::as_const(batches)) {
-        if (!DMOD->InsertRows(batch.first->table, batch.first->columns, batch.second)) {
+    bool flushAll(QString *error)
+    {
+        for (Batch &batch : m_batches)
+            if (!flush(batch, error))
+                return false;
+        return true;
+    }
+
+private:
+    struct Batch {
+        QString table;
+        QStringList columns;
+        QList<QVariantList> rows;
+        int full;
+    };
+    static bool flush(Batch &batch, QString *error)
+    {
+        if (!DMOD->InsertRows(batch.table, batch.columns, batch.rows)) {
             *error = DMOD->LastError();
             return false;
         }
-        m_rowsDone += int(batch.second.size());
-        progress(20 + 75 * m_rowsDone / qMax(1, m_rowsTotal));
+        batch.rows.clear();
+        return true;
     }
-    return true;
-}
+    QList<Batch> m_batches;
+    QHash<QString, QList<int>> m_of; // the batches of each table
+};
+
+} // namespace
 
 TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const OverwriteQuestion &askOverwrite)
 {
@@ -713,12 +915,12 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
     }
     progress(0);
 
-    // Everything is checked and turned into rows before the database is touched.
     // Only the files that an attachment row of the package names come in, and
     // never over a file that a record staying here names.
     const QString attachmentTable = AttachmentTable(RegistrationDeclaration());
     QString error;
-    if (!QFileInfo(m_unpackFolder).isDir() && !UnzipSafely(m_file, m_unpackFolder, limits, &error)) {
+    if (!QFileInfo(m_unpackFolder).isDir()
+        && !UnzipSafely(m_file, m_unpackFolder, limits, &error, QLatin1String(kDocumentName))) {
         line(QStringLiteral("解压数据文件失败：") + error, LineKind::Fail);
         return finish(ImportResult::Failed);
     }
@@ -726,36 +928,53 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
     // The target's rows are the package's own once stored (the old ones, if any, are replaced).
     files.replacing(attachmentTable, {m_targetId});
     const QStringList oldNames = files.replacedNames();
-    QList<PendingRow> rows;
     m_warned.clear();
-    m_rowsDone = 0;
-    for (const Item &item : std::as_const(m_items)) {
-        if (!buildRows(item, &rows, &error)) {
-            line(QStringLiteral("数据文件内容不正确：") + error, LineKind::Fail);
-            line(failed, LineKind::Fail);
-            return finish(ImportResult::Failed);
-        }
-    }
-    m_rowsTotal = int(rows.size());
-    for (const PendingRow &row : std::as_const(rows)) {
-        if (row.table.compare(attachmentTable, Qt::CaseInsensitive) != 0)
-            continue;
-        const int at = row.columns.indexOf(QStringLiteral("NFIleName"));
-        if (at >= 0 && !files.named(row.values.at(at).toString(), &error)) {
-            line(QStringLiteral("数据文件内容不正确：") + error, LineKind::Fail);
-            line(failed, LineKind::Fail);
-            return finish(ImportResult::Failed);
-        }
-    }
-    progress(10);
+    QStringList labels;
 
+    // The document is read a second time and its rows checked and stored as they
+    // come, in the one transaction: the first value refused rolls everything back,
+    // so nothing is stored on refusal, and only one item and one statement's rows
+    // of each table are held at a time, whatever the size of the package. (Checking
+    // the whole document before storing would read and convert it once more.)
+    QString refusal;
     bool committing = false;
     bool stored = DMOD->InTransaction([&] {
         if (overwrite && !DeleteRegistrationRows(m_targetId)) {
             error = DMOD->LastError();
             return false;
         }
-        if (!insertRows(rows, &error))
+        DocumentStream doc;
+        if (!doc.open(m_file, limits.maxTotalBytes, &error) || !doc.found()) {
+            refusal = doc.found() ? error : QStringLiteral("数据文件不存在");
+            return false;
+        }
+        RowBatches batches;
+        QList<PendingRow> rows;
+        HeaderValues header;
+        const bool read = walkDocument(doc, &header, [&](const Item &item) {
+            labels << itemLabel(item);
+            const TTableDecl *table = FindTable(RegistrationDeclaration(), item.row.element);
+            rows.clear();
+            if (table && !buildRow(*table, item.row, &rows, &refusal))
+                return false;
+            for (PendingRow &row : rows) {
+                if (row.table.compare(attachmentTable, Qt::CaseInsensitive) == 0) {
+                    const int at = row.columns.indexOf(QStringLiteral("NFIleName"));
+                    if (at >= 0 && !files.named(row.values.at(at).toString(), &refusal))
+                        return false;
+                }
+                if (!batches.add(row.table, row.columns, std::move(row.values), &error))
+                    return false;
+            }
+            progress(5 + int(90 * doc.done() / qMax<qint64>(1, doc.size())));
+            return true;
+        }, &refusal);
+        if (!read) {
+            if (refusal.isEmpty() && error.isEmpty())
+                refusal = QStringLiteral("文件格式不正确！");
+            return false;
+        }
+        if (!batches.flushAll(&error))
             return false;
         // Checked and copied inside the transaction: no other record can take a
         // name between the check and the commit.
@@ -776,16 +995,20 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
         }
     }
     if (!stored) {
-        if (error.isEmpty())
-            error = DMOD->LastError();
-        // A missing attachment folder has been told in a box already.
-        if (QFileInfo(AttachDirPath()).isDir())
-            line(error, LineKind::Fail);
+        if (!refusal.isEmpty()) {
+            line(QStringLiteral("数据文件内容不正确：") + refusal, LineKind::Fail);
+        } else {
+            if (error.isEmpty())
+                error = DMOD->LastError();
+            // A missing attachment folder has been told in a box already.
+            if (QFileInfo(AttachDirPath()).isDir())
+                line(error, LineKind::Fail);
+        }
         line(failed, LineKind::Fail);
         return finish(ImportResult::Failed);
     }
-    for (const Item &item : std::as_const(m_items))
-        line(QStringLiteral("导入[%1]完成！").arg(itemLabel(item)), LineKind::Done);
+    for (const QString &label : std::as_const(labels))
+        line(QStringLiteral("导入[%1]完成！").arg(label), LineKind::Done);
 
     // The rows are in; the staged copies take their places, and the replaced
     // registration's files that no row names any more go.
@@ -799,6 +1022,7 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
     line(QStringLiteral("导入数据完成...OK"), LineKind::Done);
     return finish(ImportResult::Imported);
 }
+
 
 QString TRegistrationPackage::itemLabel(const Item &item)
 {

@@ -8,6 +8,7 @@
 #include "ZipArchive.h"
 
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,13 +42,18 @@ public:
     // DataInfo.XML of one registration, as GBK bytes; false when it has no tb_dj_00 row
     // or a statement fails (error says why).
     bool WriteDataInfo(const QString &iid, QByteArray *document, QString *error);
+    // The same written to `out` as the rows are read; refused beyond limits.maxTotalBytes,
+    // the most an import takes.
+    bool WriteDataInfo(const QString &iid, QIODevice *out, QString *error);
 
-    // Unpacks a package into the work folder and reads it whole; the header is then known.
+    // Unpacks a package's attached files into the work folder and reads its
+    // document through (straight from the zip) to check it; the header is then known.
     bool OpenPackage(const QString &zipFile);
     bool IsOpen() const { return m_open; }
     QString PackageFile() const { return m_file; }
     const RegistrationPackageFormat::HeaderValues &Header() const { return m_header; }
-    // Stores the opened package's registration in one transaction, with its files.
+    // Stores the opened package's registration in one transaction, with its files,
+    // reading the document a second time.
     ImportResult ImportPackage(const OverwriteQuestion &askOverwrite);
     QString ImportedId() const { return m_targetId; }
 
@@ -63,7 +69,6 @@ public:
         QString tabName;
         RowData row;
     };
-    const QList<Item> &Items() const { return m_items; }
 
 private:
     struct PendingRow {
@@ -76,10 +81,7 @@ private:
     bool exportFail(const QString &text);
 
     bool copyAttachmentFiles(const QString &iid, const QString &folder, QString *error);
-    bool readDocument(const QString &path, QString *error);
-    bool buildRows(const Item &item, QList<PendingRow> *rows, QString *error);
     bool buildRow(const TTableDecl &table, const RowData &row, QList<PendingRow> *rows, QString *error);
-    bool insertRows(const QList<PendingRow> &rows, QString *error);
     static QString itemLabel(const Item &item);
     ImportResult finish(ImportResult result);
 
@@ -92,9 +94,6 @@ private:
     QString m_file;
     QString m_unpackFolder;
     RegistrationPackageFormat::HeaderValues m_header;
-    QList<Item> m_items;
     QString m_targetId;
     QStringList m_warned;
-    int m_rowsTotal = 0;
-    int m_rowsDone = 0;
 };

@@ -8,7 +8,9 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 static QString zipErrorText(zip_t *za)
 {
@@ -41,7 +43,178 @@ static void collect(const QDir &root, const QString &relative, QStringList *fold
     }
 }
 
-bool ZipFolder(const QString &folder, const QString &zipPath, QString *error)
+struct TDeflatingFile::Stream {
+    z_stream z{};
+};
+
+TDeflatingFile::TDeflatingFile(const QString &path) : m_file(path) {}
+
+TDeflatingFile::~TDeflatingFile()
+{
+    if (m_z)
+        deflateEnd(&m_z->z);
+}
+
+bool TDeflatingFile::open(OpenMode mode)
+{
+    if (!(mode & WriteOnly) || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        setErrorString(m_file.errorString());
+        return false;
+    }
+    m_z = std::make_unique<Stream>();
+    // Raw deflate at the fastest level, as ZipFolder packs every other file.
+    if (deflateInit2(&m_z->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        m_z.reset();
+        m_file.close();
+        return false;
+    }
+    m_result = TDeflatedFile();
+    m_result.crc = quint32(crc32(0, nullptr, 0));
+    m_out.resize(256 * 1024);
+    return QIODevice::open(mode);
+}
+
+bool TDeflatingFile::pump(int flush)
+{
+    int rc;
+    do {
+        m_z->z.next_out = reinterpret_cast<Bytef *>(m_out.data());
+        m_z->z.avail_out = uInt(m_out.size());
+        rc = deflate(&m_z->z, flush);
+        if (rc == Z_STREAM_ERROR)
+            return false;
+        const qint64 n = m_out.size() - qint64(m_z->z.avail_out);
+        if (n > 0 && m_file.write(m_out.constData(), n) != n) {
+            setErrorString(m_file.errorString());
+            return false;
+        }
+    } while (m_z->z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    return true;
+}
+
+qint64 TDeflatingFile::writeData(const char *data, qint64 len)
+{
+    if (!m_z)
+        return -1;
+    for (qint64 done = 0; done < len;) {
+        const uInt n = uInt(qMin<qint64>(len - done, 1 << 30));
+        m_z->z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data + done));
+        m_z->z.avail_in = n;
+        m_result.crc = quint32(crc32(m_result.crc, m_z->z.next_in, n));
+        if (!pump(Z_NO_FLUSH))
+            return -1;
+        done += n;
+    }
+    m_result.size += len;
+    return len;
+}
+
+bool TDeflatingFile::finish(QString *error)
+{
+    const bool ok = m_z && pump(Z_FINISH) && m_file.flush();
+    if (!ok)
+        *error = errorString().isEmpty() ? m_file.errorString() : errorString();
+    if (m_z)
+        deflateEnd(&m_z->z);
+    m_z.reset();
+    m_file.close();
+    QIODevice::close();
+    return ok;
+}
+
+namespace {
+
+// A zip source that hands over a file's deflated bytes as they are, stating the
+// size and CRC of their content, with the attributes libzip gives a plain file
+// packed at the fastest level: the entry is the one packing the content would give.
+struct DeflatedSource {
+    QFile file;
+    TDeflatedFile content;
+    qint64 compressed = 0;
+    time_t mtime = 0;
+    quint32 mode = 0;
+    zip_error_t error;
+};
+
+zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto *s = static_cast<DeflatedSource *>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        if (!s->file.open(QIODevice::ReadOnly)) {
+            zip_error_set(&s->error, ZIP_ER_OPEN, 0);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qint64 n = s->file.read(static_cast<char *>(data), qint64(len));
+        if (n < 0)
+            zip_error_set(&s->error, ZIP_ER_READ, 0);
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        s->file.close();
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(s->content.size);
+        st->comp_size = zip_uint64_t(s->compressed);
+        st->crc = s->content.crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->mtime = s->mtime;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        auto *a = static_cast<zip_file_attributes_t *>(data);
+        zip_file_attributes_init(a);
+        a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES
+                    | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        a->host_system = ZIP_OPSYS_UNIX;
+        a->external_file_attributes = zip_uint32_t(s->mode) << 16;
+        a->general_purpose_bit_flags = 2 << 1; // "fast", as libzip marks its own fastest deflate
+        a->general_purpose_bit_mask = 0x0006;
+        return sizeof(zip_file_attributes_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+zip_source_t *deflatedFileSource(zip_t *za, const QString &path, const TDeflatedFile &content)
+{
+    auto *s = new DeflatedSource;
+    s->file.setFileName(path);
+    s->content = content;
+    zip_error_init(&s->error);
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        delete s;
+        return nullptr;
+    }
+    s->compressed = qint64(st.st_size);
+    s->mtime = st.st_mtime;
+    s->mode = quint32(st.st_mode);
+    zip_source_t *src = zip_source_function(za, deflatedSource, s);
+    if (!src)
+        delete s;
+    return src;
+}
+
+} // namespace
+
+bool ZipFolder(const QString &folder, const QString &zipPath, QString *error, const QHash<QString, TDeflatedFile> &deflated)
 {
     const QFileInfo target(zipPath);
     QString tempPath;
@@ -72,7 +245,10 @@ bool ZipFolder(const QString &folder, const QString &zipPath, QString *error)
         }
     }
     for (int i = 0; ok && i < files.size(); ++i) {
-        zip_source_t *src = zip_source_file(za, QFile::encodeName(root.filePath(files.at(i))).constData(), 0, -1);
+        const auto packed = deflated.constFind(files.at(i));
+        zip_source_t *src = packed != deflated.cend()
+                                ? deflatedFileSource(za, root.filePath(files.at(i)), *packed)
+                                : zip_source_file(za, QFile::encodeName(root.filePath(files.at(i))).constData(), 0, -1);
         if (!src) {
             ok = false;
             break;
@@ -145,7 +321,8 @@ struct Entry {
 };
 }
 
-bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits &limits, QString *error)
+bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits &limits, QString *error,
+                 const QString &leaveOut)
 {
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -181,6 +358,8 @@ bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits
             if (size > zip_uint64_t(limits.maxTotalBytes) || total > limits.maxTotalBytes)
                 return fail(QStringLiteral("数据文件解压后过大（超过%1字节）").arg(limits.maxTotalBytes));
         }
+        if (!folder && !leaveOut.isEmpty() && path.compare(leaveOut, Qt::CaseInsensitive) == 0)
+            continue;
         entries << Entry{zip_uint64_t(i), path, folder, size};
     }
 
@@ -236,4 +415,78 @@ bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits
     }
     zip_discard(za);
     return true;
+}
+
+TZipEntryReader::~TZipEntryReader()
+{
+    close();
+}
+
+void TZipEntryReader::close()
+{
+    if (m_file)
+        zip_fclose(m_file);
+    if (m_zip)
+        zip_discard(m_zip);
+    m_file = nullptr;
+    m_zip = nullptr;
+}
+
+bool TZipEntryReader::open(const QString &zipPath, const QString &name, qint64 maxBytes, QString *error)
+{
+    close();
+    m_size = m_read = 0;
+    m_max = maxBytes;
+    int code = 0;
+    m_zip = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!m_zip) {
+        *error = QStringLiteral("不是有效的数据文件（%1）").arg(zipOpenErrorText(code));
+        return false;
+    }
+    // Of several spellings of the name, the first in name order, as a listing of
+    // the unpacked folder would find it.
+    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    zip_int64_t chosen = -1;
+    QString chosenPath;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            continue;
+        const QString raw = entryName(st.name);
+        const QString path = SafeEntryPath(raw);
+        if (path.compare(name, Qt::CaseInsensitive) != 0 || raw.endsWith(QLatin1Char('/'))
+            || raw.endsWith(QLatin1Char('\\')))
+            continue;
+        if (chosen < 0 || path < chosenPath) {
+            chosen = i;
+            chosenPath = path;
+            m_size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        }
+    }
+    if (chosen < 0)
+        return true;
+    m_file = zip_fopen_index(m_zip, zip_uint64_t(chosen), 0);
+    if (!m_file) {
+        *error = QStringLiteral("%1：%2").arg(chosenPath, zipErrorText(m_zip));
+        close();
+        return false;
+    }
+    return true;
+}
+
+qint64 TZipEntryReader::read(char *data, qint64 max, QString *error)
+{
+    if (!m_file)
+        return 0;
+    const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(max));
+    if (n < 0) {
+        *error = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(m_file)));
+        return -1;
+    }
+    m_read += n;
+    if (m_read > m_size || m_read > m_max) {
+        *error = QStringLiteral("数据文件解压后过大（超过%1字节）").arg(m_max);
+        return -1;
+    }
+    return n;
 }

@@ -185,6 +185,11 @@ void TestHelpers::smallHelpers()
     QVERIFY(IsFloat(QStringLiteral(" -1.5e3 ")));
     QVERIFY(!IsFloat(QStringLiteral("1.2.3")));
     QCOMPARE(GbkLength(QStringLiteral("化学a")), 5);
+    QCOMPARE(GbkLength(QStringLiteral("abc")), 3);
+    // A character GBK lacks counts every character as two bytes, and does not
+    // spoil the count of the next text.
+    QCOMPARE(GbkLength(QStringLiteral("a\U0001F600")), 6);
+    QCOMPARE(GbkLength(QStringLiteral("化学a")), 5);
     QVERIFY(Share().IsFlagOne(QStringLiteral("1")));
     QVERIFY(!Share().IsFlagOne(QStringLiteral("2")));
     QCOMPARE(Share().FlagText(true), QStringLiteral("1"));

@@ -142,6 +142,7 @@ private slots:
     void onlyFilesThatARowNamesComeIn();
     void aFileAnotherRegistrationNamesIsNeverReplaced();
     void rowsOfOneTableGoInTogether();
+    void manyLinesAndAMultiPieceDocumentRoundTrip();
     void workCutShortIsFinishedOrUndoneAtTheNextStart();
 
 private:
@@ -326,6 +327,16 @@ void TestRegistrationPackage::exportChecksAndReplacesAnOldPackageWhole()
     // Nothing is left behind in the work folder or beside the package.
     QVERIFY(!QFileInfo::exists(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[ABC]")));
     QCOMPARE(QDir(m_outDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Tessaron_[ABC].ZIP"}));
+
+    // A document beyond what an import takes is refused, and the old package stays.
+    const QByteArray exported = entries.value(QStringLiteral("DataInfo.XML"));
+    p.limits.maxTotalBytes = 200;
+    lines.texts.clear();
+    QVERIFY(!p.ExportPackage(QStringLiteral("E1"), m_outDir->path()));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("写入数据文件失败：数据文件超过")), qPrintable(lines.last()));
+    QCOMPARE(readZip(zip).value(QStringLiteral("DataInfo.XML")), exported);
+    QVERIFY(!QFileInfo::exists(TRegistrationPackage::WorkFolder() + QStringLiteral("/Tessaron_[ABC]")));
+    QCOMPARE(QDir(m_outDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Tessaron_[ABC].ZIP"}));
 }
 
 void TestRegistrationPackage::overwriteAsksAndReplacesTheWholeRegistration()
@@ -391,6 +402,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact_data()
     QTest::addColumn<QString>("fault");
     QTest::newRow("server refuses a row half-way") << "trigger";
     QTest::newRow("value that is no number") << "number";
+    // Rows go to the server in batches while the document is read: those already sent go back too.
+    QTest::newRow("refused after many rows were sent") << "late";
     QTest::newRow("text longer than its column") << "length";
     QTest::newRow("attachment name with a folder") << "attachment";
     // 6,000 GBK characters are 12,000 bytes, over the 10,000 bytes the forms allow.
@@ -419,6 +432,12 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
         QString row;
         if (fault == QLatin1String("number"))
             row = QStringLiteral("<tb_dj_06 TabName=\"s\"><hx>1</hx><scnl>12a</scnl></tb_dj_06>");
+        else if (fault == QLatin1String("late")) {
+            for (int i = 1; i <= 1200; ++i)
+                row += QStringLiteral("<tb_dj_06 TabName=\"s\"><hx>%1</hx><tb_dj_06_zf><hx>%1</hx><xh>1</xh></tb_dj_06_zf>"
+                                      "</tb_dj_06>").arg(i);
+            row += QStringLiteral("<tb_dj_06 TabName=\"s\"><hx>x</hx><scnl>12a</scnl></tb_dj_06>");
+        }
         else if (fault == QLatin1String("length"))
             row = QStringLiteral("<tb_dj_00 TabName=\"t\"><xzqh>1101011</xzqh></tb_dj_00>");
         else if (fault == QLatin1String("bytes"))
@@ -456,6 +475,7 @@ void TestRegistrationPackage::refusedPackages_data()
     QTest::newRow("parent steps") << QByteArray("Attr/../../evil.txt") << QByteArray("x") << "不安全的路径";
     QTest::newRow("absolute path") << QByteArray("/tmp/solvanter-evil.txt") << QByteArray("x") << "不安全的路径";
     QTest::newRow("absurd size") << QByteArray("Attr/big.bin") << QByteArray(3 << 20, '\0') << "过大";
+    QTest::newRow("document too large") << QByteArray("DataInfo.XML") << QByteArray(3 << 20, ' ') << "过大";
     QTest::newRow("malformed document") << QByteArray("DataInfo.XML")
                                         << gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>"
                                                               "<root><header><exchUuid>R1</header></root>"))
@@ -650,6 +670,65 @@ void TestRegistrationPackage::rowsOfOneTableGoInTogether()
     QCOMPARE(inserts() - before, 4);
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_06 where iid='B3'")), 40);
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_06_zf where iid='B3'")), 80);
+}
+
+void TestRegistrationPackage::manyLinesAndAMultiPieceDocumentRoundTrip()
+{
+    // 300 production lines, keys written in mixed case with trailing blanks, each
+    // with three products of Chinese names: a document of well over one read from
+    // the zip (two-byte characters fall across the pieces' edges) and far more
+    // lines than the export reads products for at once.
+    auto lineKey = [](int l) { return (l % 2 ? QStringLiteral("l%1") : QStringLiteral("L%1 ")).arg(l, 4, 10, QLatin1Char('0')); };
+    auto product = [](int l, int n) { return QStringLiteral("产品名称%1之%2").arg(l).arg(n).repeated(40); };
+    QString data = QStringLiteral("<tb_dj_00 TabName=\"t\"><qymc>多</qymc></tb_dj_00>");
+    for (int l = 1; l <= 300; ++l) {
+        data += QStringLiteral("<tb_dj_05 TabName=\"l\"><scxhx>%1</scxhx>").arg(lineKey(l).toUpper().trimmed());
+        for (int n = 1; n <= 3; ++n)
+            data += QStringLiteral("<tb_dj_05_cp><scxhx>%1</scxhx><xh>%2</xh><cp_name>%3</cp_name></tb_dj_05_cp>")
+                        .arg(lineKey(l)).arg(n).arg(product(l, n));
+        data += QStringLiteral("</tb_dj_05>");
+    }
+    const QString zip = m_outDir->filePath(QStringLiteral("lines.zip"));
+    writePackage(zip, QStringLiteral("M1"), data, {});
+    QVERIFY(document(header(QStringLiteral("M1")), data).size() > 2 * 256 * 1024);
+    Lines lines;
+    QCOMPARE(importPackage(zip, false, &lines), TRegistrationPackage::ImportResult::Imported);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_05 where iid='M1'")), 300);
+    int intact = 0;
+    QSqlQuery q = DMOD->Select(QStringLiteral("select scxhx, xh, cp_name from tb_dj_05_cp where iid='M1'"));
+    while (q.next()) {
+        const int l = q.value(0).toString().trimmed().mid(1).toInt();
+        intact += q.value(2).toString() == product(l, q.value(1).toInt()) ? 1 : 0;
+    }
+    QCOMPARE(intact, 900);
+
+    // Out again: every line carries exactly its own three products, in order.
+    TRegistrationPackage p;
+    QByteArray bytes;
+    QString error;
+    QVERIFY2(p.WriteDataInfo(QStringLiteral("M1"), &bytes, &error), qPrintable(error));
+    QXmlStreamReader r(fromGbk(bytes));
+    int linesSeen = 0, wrong = 0;
+    QString line;
+    QList<int> order;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("tb_dj_05")) {
+            ++linesSeen;
+            order.clear();
+        } else if (r.isStartElement() && r.name() == QLatin1String("scxhx")) {
+            line = r.readElementText().trimmed().toUpper();
+        } else if (r.isStartElement() && r.name() == QLatin1String("cp_name")) {
+            const QString name = r.readElementText();
+            order << name.mid(4).section(QStringLiteral("之"), 1, 1).left(1).toInt();
+            wrong += name.startsWith(QStringLiteral("产品名称%1之").arg(line.mid(1).toInt())) ? 0 : 1;
+        } else if (r.isEndElement() && r.name() == QLatin1String("tb_dj_05")) {
+            wrong += order == QList<int>{1, 2, 3} ? 0 : 1;
+        }
+    }
+    QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    QCOMPARE(linesSeen, 300);
+    QCOMPARE(wrong, 0);
 }
 
 void TestRegistrationPackage::workCutShortIsFinishedOrUndoneAtTheNextStart()

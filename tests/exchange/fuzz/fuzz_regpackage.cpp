@@ -199,9 +199,6 @@ bool openOne(const QByteArray &package, const QString &scratch)
         open = p.OpenPackage(zip);
         if (open && (p.Header().registYear.isNull() && p.Header().exchUuid.isNull() && p.Header().registUnitCode.isNull()))
             broken(package, "a package accepted without a header");
-        for (const TRegistrationPackage::Item &item : p.Items())
-            if (item.row.element.isEmpty())
-                broken(package, "a row without an element name");
     }
     alarm(0);
     if (QFileInfo::exists(QStringLiteral("/tmp/solvanter-fuzz-escaped.txt"))
