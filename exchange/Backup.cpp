@@ -17,6 +17,11 @@
 
 static const char kFail[] = "...Faild!";
 
+// Bound of one INSERT in the script: rows go together up to about 1 MB, as the
+// dump tool writes them with its default net buffer; the server takes statements
+// of 16 MB by default, so another installation's client can run the script too.
+static const qint64 kStatementBytes = 1024 * 1024 - 1025;
+
 QString TBackup::BaseName(const QDate &day)
 {
     return QStringLiteral("Tessaron数据备份_[%1]").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
@@ -52,6 +57,7 @@ bool TBackup::WriteScript(QIODevice *out, QString *error)
         total += q.value(0).toLongLong();
     }
     TSqlScriptWriter writer(out);
+    writer.setStatementBytes(kStatementBytes);
     if (!writer.header(error))
         return false;
     qint64 done = 0;

@@ -69,6 +69,23 @@ static QString literalExpression(const TColumnInfo &c)
         .arg(name);
 }
 
+// Columns the server leaves out of `select *` and of inserts without a column
+// list (INVISIBLE): the table's own, not data a backup carries.
+static bool hiddenColumns(const QString &table, QSet<QString> *hidden, QString *error)
+{
+    QSqlQuery q = DMOD->Select(QStringLiteral("select lower(COLUMN_NAME) from information_schema.COLUMNS "
+                                              "where TABLE_SCHEMA = DATABASE() and TABLE_NAME = ? "
+                                              "and EXTRA like '%INVISIBLE%'"),
+                               {table.toLower()});
+    if (!q.isActive()) {
+        *error = DMOD->LastError();
+        return false;
+    }
+    while (q.next())
+        hidden->insert(q.value(0).toString());
+    return true;
+}
+
 bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QVariantList &values, QString *error,
                             const std::function<void()> &rowDone)
 {
@@ -77,13 +94,18 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         *error = QStringLiteral("本地数据库中没有数据表%1").arg(table);
         return false;
     }
+    QSet<QString> hidden;
+    if (!hiddenColumns(table, &hidden, error))
+        return false;
     QStringList names, literals;
     for (const TColumnInfo &c : columns) {
+        if (hidden.contains(c.name.toLower()))
+            continue;
         names << QLatin1Char('`') + c.name + QLatin1Char('`');
         literals << literalExpression(c);
     }
     const QString list = names.join(QLatin1Char(','));
-    const QByteArray head = m_encoder.encode(QStringLiteral("INSERT INTO `%1` (%2) VALUES (").arg(table.toLower(), list));
+    const QByteArray head = m_encoder.encode(QStringLiteral("INSERT INTO `%1` (%2) VALUES ").arg(table.toLower(), list));
 
     QSqlQuery q(DMOD->db());
     q.setForwardOnly(true);
@@ -100,15 +122,33 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         *error = q.lastError().text();
         return false;
     }
-    QByteArray line;
-    while (q.next()) {
-        line = head;
-        line += q.value(0).toByteArray();
-        line += ");\n";
-        if (m_out->write(line) != line.size()) {
+    // One statement is built here and written when the next row would take it
+    // past the bound (or at once, one row per statement).
+    QByteArray statement;
+    auto writeStatement = [&] {
+        if (statement.isEmpty())
+            return true;
+        statement += ";\n";
+        if (m_out->write(statement) != statement.size()) {
             *error = m_out->errorString();
             return false;
         }
+        statement.clear();
+        return true;
+    };
+    while (q.next()) {
+        const QByteArray row = q.value(0).toByteArray();
+        if (!statement.isEmpty() && statement.size() + row.size() + 3 > m_statementBytes && !writeStatement())
+            return false;
+        if (statement.isEmpty()) {
+            statement.reserve(qMax<qint64>(m_statementBytes, head.size() + row.size()) + 16);
+            statement = head;
+        } else {
+            statement += ',';
+        }
+        statement += '(';
+        statement += row;
+        statement += ')';
         ++m_rows;
         if (rowDone)
             rowDone();
@@ -117,7 +157,7 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         *error = q.lastError().text();
         return false;
     }
-    return true;
+    return writeStatement();
 }
 
 // ---------------------------------------------------------------------------
