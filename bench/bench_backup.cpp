@@ -103,6 +103,8 @@ int main(int argc, char **argv)
     ClearUserTables();
     const QStringList tables = TBackup::Tables();
     QString error;
+    QTemporaryDir out;
+    QElapsedTimer t;
 
     // No registrations: the report packages alone (their own peak memory).
     auto backupPart = [&]() -> int {
@@ -150,10 +152,8 @@ int main(int argc, char **argv)
 
         // Each step `runs` times, the program and the tool in turn so that both see
         // the same load; medians.
-        QTemporaryDir out;
         const QString file = out.filePath(QStringLiteral("bench.DBK"));
         const QString dump = out.filePath(QStringLiteral("dump.sql"));
-        QElapsedTimer t;
         QList<qint64> backupMs, scriptMs, dumpMs;
         for (int run = 0; run < runs; ++run) {
             TBackup backup;
@@ -196,6 +196,11 @@ int main(int argc, char **argv)
             }
             restoreMs << t.elapsed();
             if (checksum(tables) != before) {
+                const QStringList now = checksum(tables).split(QLatin1Char(',')), was = before.split(QLatin1Char(','));
+                for (int i = 0; i < tables.size(); ++i)
+                    if (now.value(i) != was.value(i))
+                        std::fprintf(stderr, "%s: %lld rows now\n", qPrintable(tables.at(i)),
+                                     static_cast<long long>(totalRows({tables.at(i)})));
                 std::fprintf(stderr, "restored tables differ from the backed-up ones\n");
                 return 1;
             }

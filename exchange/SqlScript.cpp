@@ -263,7 +263,8 @@ bool TSqlScriptReader::lexQuoted(QChar quote, Token *t)
 {
     const int line = m_line;
     advance();
-    QString text;
+    // Empty, not null: '' is a value, and a null string is bound as NULL.
+    QString text = QStringLiteral("");
     for (;;) {
         // A run of plain characters (most of a value) is taken in one piece; what
         // needs a look of its own (quotes, escapes, line breaks, bad text, the end

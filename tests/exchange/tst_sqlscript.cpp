@@ -430,7 +430,7 @@ void TestSqlScript::restoreKeepsReportsAndAttachmentRules()
 void TestSqlScript::backupKeepsEveryCharacterOfText()
 {
     const QString text = QStringLiteral("乗'x\\y\"\n\r\t") + QChar(0) + QChar(26) + QStringLiteral("俓\\n 末");
-    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, zzjgdm) values ('T1', ?, NULL)"), {text}));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, zzjgdm, reg_year) values ('T1', ?, NULL, '')"), {text}));
     const QString before = Stored(QStringLiteral("select hex(qymc) from tb_dj_00 where iid = 'T1'"), {});
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("t.DBK"));
@@ -443,6 +443,7 @@ void TestSqlScript::backupKeepsEveryCharacterOfText()
     QCOMPARE(Stored(QStringLiteral("select hex(qymc) from tb_dj_00 where iid = 'T1'"), {}), before);
     QCOMPARE(Stored(QStringLiteral("select qymc from tb_dj_00 where iid = 'T1'"), {}), text);
     QCOMPARE(Stored(QStringLiteral("select zzjgdm is null from tb_dj_00 where iid = 'T1'"), {}), QStringLiteral("1"));
+    QCOMPARE(Stored(QStringLiteral("select reg_year = '' from tb_dj_00 where iid = 'T1'"), {}), QStringLiteral("1"));
 }
 
 // Each INSERT takes rows up to the bound (a longer row has one of its own), and
