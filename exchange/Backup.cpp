@@ -47,15 +47,18 @@ QString TBackup::SafetyFile()
 bool TBackup::WriteScript(QIODevice *out, QString *error)
 {
     const QStringList tables = Tables();
+    // For the progress only: the server's estimate, which costs nothing, where
+    // counting reads every table once more.
     qint64 total = 0;
-    for (const QString &t : tables) {
-        QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from `%1`").arg(t));
-        if (!q.isActive() || !q.next()) {
-            *error = DMOD->LastError();
-            return false;
-        }
-        total += q.value(0).toLongLong();
+    QSqlQuery q = DMOD->Select(QStringLiteral("select lower(TABLE_NAME), TABLE_ROWS from information_schema.TABLES "
+                                              "where TABLE_SCHEMA = DATABASE()"));
+    if (!q.isActive()) {
+        *error = DMOD->LastError();
+        return false;
     }
+    while (q.next())
+        if (tables.contains(q.value(0).toString(), Qt::CaseInsensitive))
+            total += q.value(1).toLongLong();
     TSqlScriptWriter writer(out);
     writer.setStatementBytes(kStatementBytes);
     if (!writer.header(error))
@@ -63,7 +66,7 @@ bool TBackup::WriteScript(QIODevice *out, QString *error)
     qint64 done = 0;
     int shown = -1;
     auto rowDone = [&] {
-        const int percent = int(80 * ++done / qMax<qint64>(1, total));
+        const int percent = int(80 * qMin(++done, total) / qMax<qint64>(1, total));
         if (percent != shown)
             progress(shown = percent);
     };
