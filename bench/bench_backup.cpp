@@ -1,5 +1,5 @@
 // Backup, restore and report package benchmark: a backup of registrations
-// totalling about 500,000 rows beside mariadb-dump of the same tables, its
+// totalling about 500,000 rows (15 registrations, the default) beside mariadb-dump of the same tables, its
 // restore beside the mariadb client running that dump, and the export and import
 // of a package of 10,000 reports. Run by bench/backup.sh.
 #include "Backup.h"
@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -76,6 +77,12 @@ qint64 runTool(const QString &program, const QStringList &args, const QString &i
     return t.elapsed();
 }
 
+qint64 median(QList<qint64> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms.isEmpty() ? -1 : ms.at(ms.size() / 2);
+}
+
 QStringList clientArgs()
 {
     return {QStringLiteral("--no-defaults"), QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(DatabasePort()),
@@ -90,94 +97,141 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale::c());
     const int registrations = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
     const int reports = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10000;
+    const int runs = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 3;
     ProgramFolder folder;
     auto dmod = Connect();
     ClearUserTables();
     const QStringList tables = TBackup::Tables();
-
-    // Registrations: each 199 lines x 7 x 20 rows, 199 sheets x 3 x 10 rows ... (34,444 rows).
-    Fixture::Size size;
-    size.lines = 199;
-    size.rowsPerLine = 20;
-    size.sheets = 199;
-    size.rowsPerSheet = 10;
-    size.rowsPerTable = 20;
-    size.attachments = 10;
     QString error;
-    for (int i = 0; i < registrations; ++i) {
-        const QString iid = QStringLiteral("06121530%1").arg(i, 5, 10, QLatin1Char('0'));
-        if (!Fixture::Store(Fixture::Rows(iid, size, QStringLiteral("1234%1-9").arg(i, 4, 10, QLatin1Char('0'))), &error)) {
+    QTemporaryDir out;
+    QElapsedTimer t;
+
+    // No registrations: the report packages alone (their own peak memory).
+    auto backupPart = [&]() -> int {
+        // Registrations: one of 199 lines x 7 x 20 rows, 199 sheets x 3 x 10 rows ...
+        // (34,444 rows) stored as the program stores them, then copied on the server
+        // under new ids (INSERT ... SELECT), which takes seconds where storing each
+        // copy row by row takes minutes.
+        Fixture::Size size;
+        size.lines = 199;
+        size.rowsPerLine = 20;
+        size.sheets = 199;
+        size.rowsPerSheet = 10;
+        size.rowsPerTable = 20;
+        size.attachments = 10;
+        const QString first = QStringLiteral("0612153000000");
+        if (!Fixture::Store(Fixture::Rows(first, size, QStringLiteral("12340000-9")), &error)) {
             std::fprintf(stderr, "filling registrations failed: %s\n", qPrintable(error));
             return 1;
         }
-    }
-    const qint64 rows = totalRows(tables);
-    const QString before = checksum(tables);
-    std::printf("registrations: %d, rows in the 29 tables: %lld\n", registrations, static_cast<long long>(rows));
+        for (int i = 1; i < registrations; ++i) {
+            const QString iid = QStringLiteral("06121530%1").arg(i, 5, 10, QLatin1Char('0'));
+            const bool copied = DMOD->InTransaction([&] {
+                for (const QString &t : tables) {
+                    QStringList names, values;
+                    for (const TColumnInfo &c : DMOD->Columns(t)) {
+                        names << QLatin1Char('`') + c.name + QLatin1Char('`');
+                        values << (c.name.compare(QLatin1String("iid"), Qt::CaseInsensitive) == 0 ? QStringLiteral("?")
+                                                                                                 : names.last());
+                    }
+                    if (!DMOD->Exec(QStringLiteral("insert into `%1` (%2) select %3 from `%1` where iid = ?")
+                                        .arg(t, names.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+                                    {iid, first}))
+                        return false;
+                }
+                return true;
+            });
+            if (!copied) {
+                std::fprintf(stderr, "copying registrations failed: %s\n", qPrintable(DMOD->LastError()));
+                return 1;
+            }
+        }
+        const qint64 rows = totalRows(tables);
+        const QString before = checksum(tables);
+        std::printf("registrations: %d, rows in the 29 tables: %lld\n", registrations, static_cast<long long>(rows));
 
-    QTemporaryDir out;
-    const QString file = out.filePath(QStringLiteral("bench.DBK"));
-    QElapsedTimer t;
-    TBackup backup;
-    t.start();
-    if (!backup.Backup(file)) {
-        std::fprintf(stderr, "backup failed\n");
-        return 1;
-    }
-    say("backup (DBBAK.sql, attachments, zip)", t.elapsed());
-    {
-        QFile script(out.filePath(QStringLiteral("DBBAK.sql")));
-        script.open(QIODevice::WriteOnly);
-        t.restart();
-        DMOD->InTransaction([&] { return backup.WriteScript(&script, &error); });
-        say("backup: DBBAK.sql alone", t.elapsed());
-    }
-    std::printf("backup file %lld bytes, DBBAK.sql %lld bytes\n", static_cast<long long>(QFileInfo(file).size()),
-                static_cast<long long>(QFileInfo(out.filePath(QStringLiteral("DBBAK.sql"))).size()));
+        // Each step `runs` times, the program and the tool in turn so that both see
+        // the same load; medians.
+        const QString file = out.filePath(QStringLiteral("bench.DBK"));
+        const QString dump = out.filePath(QStringLiteral("dump.sql"));
+        QList<qint64> backupMs, scriptMs, dumpMs;
+        for (int run = 0; run < runs; ++run) {
+            TBackup backup;
+            t.start();
+            if (!backup.Backup(file)) {
+                std::fprintf(stderr, "backup failed\n");
+                return 1;
+            }
+            backupMs << t.elapsed();
+            {
+                QFile script(out.filePath(QStringLiteral("DBBAK.sql")));
+                script.open(QIODevice::WriteOnly);
+                t.restart();
+                DMOD->InTransaction([&] { return backup.WriteScript(&script, &error); });
+                scriptMs << t.elapsed();
+            }
+            dumpMs << runTool(QStringLiteral("mariadb-dump"), clientArgs() + QStringList{QStringLiteral("whp")} + tables,
+                              QString(), dump);
+        }
+        say("backup (DBBAK.sql, attachments, zip), median", median(backupMs));
+        say("backup: DBBAK.sql alone, median", median(scriptMs));
+        say("mariadb-dump of the same tables (to a file), median", median(dumpMs));
+        std::printf("backup file %lld bytes, DBBAK.sql %lld bytes\n", static_cast<long long>(QFileInfo(file).size()),
+                    static_cast<long long>(QFileInfo(out.filePath(QStringLiteral("DBBAK.sql"))).size()));
+        std::printf("mariadb-dump file %lld bytes, peak RSS of the tool %lld MB\n",
+                    static_cast<long long>(QFileInfo(dump).size()), static_cast<long long>(peakKb(RUSAGE_CHILDREN) / 1024));
 
-    const QString dump = out.filePath(QStringLiteral("dump.sql"));
-    const qint64 dumpMs = runTool(QStringLiteral("mariadb-dump"), clientArgs() + QStringList{QStringLiteral("whp")} + tables,
-                                  QString(), dump);
-    say("mariadb-dump of the same tables (to a file)", dumpMs);
-    std::printf("mariadb-dump file %lld bytes, peak RSS of the tool %lld MB\n",
-                static_cast<long long>(QFileInfo(dump).size()), static_cast<long long>(peakKb(RUSAGE_CHILDREN) / 1024));
-
-    TBackup restore;
-    t.restart();
-    if (!restore.Open(file)) {
-        std::fprintf(stderr, "open failed\n");
+        QList<qint64> openMs, restoreMs, clientMs;
+        for (int run = 0; run < runs; ++run) {
+            TBackup restore;
+            t.restart();
+            if (!restore.Open(file)) {
+                std::fprintf(stderr, "open failed\n");
+                return 1;
+            }
+            openMs << t.elapsed();
+            if (!restore.Restore(QString())) {
+                std::fprintf(stderr, "restore failed\n");
+                return 1;
+            }
+            restoreMs << t.elapsed();
+            if (checksum(tables) != before) {
+                const QStringList now = checksum(tables).split(QLatin1Char(',')), was = before.split(QLatin1Char(','));
+                for (int i = 0; i < tables.size(); ++i)
+                    if (now.value(i) != was.value(i))
+                        std::fprintf(stderr, "%s: %lld rows now\n", qPrintable(tables.at(i)),
+                                     static_cast<long long>(totalRows({tables.at(i)})));
+                std::fprintf(stderr, "restored tables differ from the backed-up ones\n");
+                return 1;
+            }
+            clientMs << runTool(QStringLiteral("mariadb"), clientArgs() + QStringList{QStringLiteral("whp")}, dump, QString());
+            if (checksum(tables) != before) {
+                std::fprintf(stderr, "the client's restore differs\n");
+                return 1;
+            }
+        }
+        say("restore: unzip, median", median(openMs));
+        say("restore in all (unzip, rows in one transaction, files), median", median(restoreMs));
+        say("mariadb whp < mariadb-dump's dump, median", median(clientMs));
+        // The program's script is one the client runs as well.
+        const qint64 ownMs = runTool(QStringLiteral("mariadb"),
+                                     clientArgs() + QStringList{QStringLiteral("whp"), QStringLiteral("-e"),
+                                                                QStringLiteral("set autocommit=0; source %1; commit;")
+                                                                    .arg(out.filePath(QStringLiteral("DBBAK.sql")))},
+                                     QString(), QString());
+        say("mariadb whp, source DBBAK.sql in one transaction", ownMs);
+        if (checksum(tables) != before) {
+            std::fprintf(stderr, "the client's run of DBBAK.sql differs\n");
+            return 1;
+        }
+        return 0;
+    };
+    if (registrations > 0 && backupPart() != 0)
         return 1;
-    }
-    const qint64 openMs = t.elapsed();
-    if (!restore.Restore(QString())) {
-        std::fprintf(stderr, "restore failed\n");
-        return 1;
-    }
-    const qint64 restoreMs = t.elapsed();
-    say("restore: unzip", openMs);
-    say("restore: read, replace rows (one transaction), files", restoreMs - openMs);
-    say("restore in all", restoreMs);
-    if (checksum(tables) != before) {
-        std::fprintf(stderr, "restored tables differ from the backed-up ones\n");
-        return 1;
-    }
-
-    const qint64 clientMs = runTool(QStringLiteral("mariadb"), clientArgs() + QStringList{QStringLiteral("whp")}, dump, QString());
-    say("mariadb whp < mariadb-dump's dump", clientMs);
-    if (checksum(tables) != before) {
-        std::fprintf(stderr, "the client's restore differs\n");
-        return 1;
-    }
-    // In one transaction, as the restore stores its rows: row by row with a commit
-    // each, the client takes minutes on a busy disk.
-    const qint64 ownMs = runTool(QStringLiteral("mariadb"),
-                                 clientArgs() + QStringList{QStringLiteral("whp"), QStringLiteral("-e"),
-                                                            QStringLiteral("set autocommit=0; source %1; commit;")
-                                                                .arg(out.filePath(QStringLiteral("DBBAK.sql")))},
-                                 QString(), QString());
-    say("mariadb whp, source DBBAK.sql in one transaction", ownMs);
 
     // Report packages.
+    if (reports <= 0)
+        return 0;
     ClearUserTables();
     QList<ReportFixture::Report> list;
     for (int i = 0; i < reports; ++i) {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -92,37 +93,71 @@ bool TAttachmentImport::named(const QString &storedName, QString *error)
         *error = QStringLiteral("附件文件名“%1”不正确").arg(storedName);
         return false;
     }
-    if (!m_names.contains(storedName))
+    if (!m_nameSet.contains(storedName)) {
+        m_nameSet.insert(storedName);
         m_names << storedName;
+    }
     return true;
 }
 
-bool TAttachmentImport::usedByOthers(const QString &name, bool *used, QString *error) const
+// A temporary table (this connection's own) of one text column holding
+// `values`: one statement over a set joined in is planned and run at once, where
+// a condition with one bound value per item of a large set is not. MEMORY, so
+// that a rollback leaves it as filled.
+static bool fillTemporary(const QString &name, const QStringList &values, QString *error)
 {
-    *used = false;
-    for (const QString &table : attachmentTables()) {
-        QString sql = QStringLiteral("select count(*) from `%1` where NFIleName = ?").arg(table);
-        QVariantList values{name};
-        bool skip = false;
-        for (const Replaced &r : m_replaced) {
-            if (r.table != table)
-                continue;
-            if (r.all)
-                skip = true;
-            for (const QString &id : r.ids) {
-                sql += QStringLiteral(" and iid <> ?");
-                values << id;
-            }
-        }
-        if (skip)
-            continue;
-        QSqlQuery q = DMOD->Select(sql, values);
-        if (!q.isActive() || !q.next()) {
+    if (!DMOD->Exec(QStringLiteral("drop temporary table if exists `%1`").arg(name))
+        || !DMOD->Exec(QStringLiteral("create temporary table `%1` (v varchar(255) not null, key (v)) "
+                                      "engine=memory default charset=gbk")
+                           .arg(name))) {
+        *error = DMOD->LastError();
+        return false;
+    }
+    const int perStatement = 500;
+    for (int first = 0; first < values.size(); first += perStatement) {
+        const int n = qMin(perStatement, int(values.size()) - first);
+        const QVariantList slice(values.begin() + first, values.begin() + first + n);
+        if (!DMOD->Exec(QStringLiteral("insert into `%1` (v) values %2")
+                            .arg(name, QStringList(QList<QString>(n, QStringLiteral("(?)"))).join(QLatin1Char(','))),
+                        slice)) {
             *error = DMOD->LastError();
             return false;
         }
-        if (q.value(0).toInt() > 0) {
-            *used = true;
+    }
+    return true;
+}
+
+static const char kNames[] = "attach_check_names";
+static const char kIds[] = "attach_check_ids";
+
+bool TAttachmentImport::firstUsedByOthers(const QStringList &names, QString *used, QString *error) const
+{
+    used->clear();
+    if (names.isEmpty())
+        return true;
+    if (!fillTemporary(QLatin1String(kNames), names, error))
+        return false;
+    for (const QString &table : attachmentTables()) {
+        QStringList ids;
+        bool all = false;
+        for (const Replaced &r : m_replaced)
+            if (r.table == table) {
+                all = all || r.all;
+                ids += r.ids;
+            }
+        if (all)
+            continue;
+        if (!fillTemporary(QLatin1String(kIds), ids, error))
+            return false;
+        QSqlQuery q = DMOD->Select(QStringLiteral("select NFIleName from `%1` where NFIleName in (select v from `%2`) "
+                                                  "and iid not in (select v from `%3`) limit 1")
+                                       .arg(table, QLatin1String(kNames), QLatin1String(kIds)));
+        if (!q.isActive()) {
+            *error = DMOD->LastError();
+            return false;
+        }
+        if (q.next()) {
+            *used = q.value(0).toString();
             return true;
         }
     }
@@ -134,12 +169,20 @@ QStringList TAttachmentImport::replacedNames() const
     QStringList names;
     for (const Replaced &r : m_replaced) {
         if (r.all) {
-            QSqlQuery q = DMOD->Select(QStringLiteral("select NFIleName from `%1`").arg(r.table));
+            QSqlQuery q = DMOD->Select(QStringLiteral("select distinct NFIleName from `%1`").arg(r.table));
             while (q.next())
                 names << q.value(0).toString();
-        } else {
-            for (const QString &id : r.ids)
-                names += AttachmentFiles(r.table, id);
+            continue;
+        }
+        // The ids a few hundred to a statement, each found by the iid index.
+        const int perStatement = 500;
+        for (int first = 0; first < r.ids.size(); first += perStatement) {
+            const int n = qMin(perStatement, int(r.ids.size()) - first);
+            QSqlQuery q = DMOD->Select(QStringLiteral("select distinct NFIleName from `%1` where iid in (%2)")
+                                           .arg(r.table, QStringList(QList<QString>(n, QStringLiteral("?"))).join(QLatin1Char(','))),
+                                       QVariantList(r.ids.begin() + first, r.ids.begin() + first + n));
+            while (q.next())
+                names << q.value(0).toString();
         }
     }
     names.removeDuplicates();
@@ -161,14 +204,12 @@ bool TAttachmentImport::stage(QString *error)
     for (const QString &name : std::as_const(m_names))
         if (!m_from.isEmpty() && QFileInfo(from.filePath(name)).isFile())
             present << name;
-    for (const QString &name : std::as_const(present)) {
-        bool used = false;
-        if (!usedByOthers(name, &used, error))
-            return false;
-        if (used) {
-            *error = QStringLiteral("附件文件%1已被本地其他记录使用，不能覆盖").arg(name);
-            return false;
-        }
+    QString used;
+    if (!firstUsedByOthers(present, &used, error))
+        return false;
+    if (!used.isEmpty()) {
+        *error = QStringLiteral("附件文件%1已被本地其他记录使用，不能覆盖").arg(used);
+        return false;
     }
     // AttachDir has told the user when the folder cannot be made.
     const QString store = present.isEmpty() ? AttachDirPath() : AttachDir();
@@ -200,7 +241,7 @@ bool TAttachmentImport::record(QString *error)
     for (const QString &name : std::as_const(m_staged))
         rows << QVariantList{m_batch, QStringLiteral("M"), name};
     for (const QString &name : std::as_const(m_oldNames))
-        if (!m_names.contains(name))
+        if (!m_nameSet.contains(name))
             rows << QVariantList{m_batch, QStringLiteral("D"), name};
     if (!DMOD->InsertRows(QStringLiteral("attach_pending"), columns, rows)) {
         *error = DMOD->LastError();
@@ -233,10 +274,23 @@ bool TAttachmentImport::commit(QString *error)
 
 void TAttachmentImport::removeUnnamed(const QStringList &oldNames)
 {
-    QStringList gone;
+    QStringList candidates;
     for (const QString &name : oldNames)
-        if (!m_names.contains(name) && !namedByARow(name))
-            gone << name;
+        if (!m_nameSet.contains(name))
+            candidates << name;
+    if (candidates.isEmpty())
+        return;
+    QString error;
+    if (!fillTemporary(QLatin1String(kNames), candidates, &error))
+        return; // in doubt a file stays
+    QStringList conditions;
+    for (const QString &table : attachmentTables())
+        conditions << QStringLiteral("v not in (select NFIleName from `%1`)").arg(table);
+    QSqlQuery q = DMOD->Select(QStringLiteral("select v from `%1` where ").arg(QLatin1String(kNames))
+                               + conditions.join(QStringLiteral(" and ")));
+    QStringList gone;
+    while (q.next())
+        gone << q.value(0).toString();
     RemoveAttachmentFiles(gone);
 }
 

@@ -13,6 +13,7 @@
 // the program or of a command finishes what a cut-short import left recorded and
 // removes staged copies that no committed import recorded.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -68,13 +69,15 @@ private:
         QStringList ids;
         bool all = false;
     };
-    bool usedByOthers(const QString &name, bool *used, QString *error) const;
+    // The first of `names` that a row of a record not being replaced names (empty: none).
+    bool firstUsedByOthers(const QStringList &names, QString *used, QString *error) const;
     bool record(QString *error);
     void drop();
 
     QString m_from;
     QList<Replaced> m_replaced;
     QStringList m_names;
+    QSet<QString> m_nameSet; // m_names, to look up
     QStringList m_staged;
     QString m_batch;
     mutable QStringList m_oldNames; // read by replacedNames() before the rows go

@@ -17,6 +17,11 @@
 
 static const char kFail[] = "...Faild!";
 
+// Bound of one INSERT in the script: rows go together up to about 1 MB, as the
+// dump tool writes them with its default net buffer; the server takes statements
+// of 16 MB by default, so another installation's client can run the script too.
+static const qint64 kStatementBytes = 1024 * 1024 - 1025;
+
 QString TBackup::BaseName(const QDate &day)
 {
     return QStringLiteral("Tessaron数据备份_[%1]").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
@@ -42,22 +47,26 @@ QString TBackup::SafetyFile()
 bool TBackup::WriteScript(QIODevice *out, QString *error)
 {
     const QStringList tables = Tables();
+    // For the progress only: the server's estimate, which costs nothing, where
+    // counting reads every table once more.
     qint64 total = 0;
-    for (const QString &t : tables) {
-        QSqlQuery q = DMOD->Select(QStringLiteral("select count(*) from `%1`").arg(t));
-        if (!q.isActive() || !q.next()) {
-            *error = DMOD->LastError();
-            return false;
-        }
-        total += q.value(0).toLongLong();
+    QSqlQuery q = DMOD->Select(QStringLiteral("select lower(TABLE_NAME), TABLE_ROWS from information_schema.TABLES "
+                                              "where TABLE_SCHEMA = DATABASE()"));
+    if (!q.isActive()) {
+        *error = DMOD->LastError();
+        return false;
     }
+    while (q.next())
+        if (tables.contains(q.value(0).toString(), Qt::CaseInsensitive))
+            total += q.value(1).toLongLong();
     TSqlScriptWriter writer(out);
+    writer.setStatementBytes(kStatementBytes);
     if (!writer.header(error))
         return false;
     qint64 done = 0;
     int shown = -1;
     auto rowDone = [&] {
-        const int percent = int(80 * ++done / qMax<qint64>(1, total));
+        const int percent = int(80 * qMin(++done, total) / qMax<qint64>(1, total));
         if (percent != shown)
             progress(shown = percent);
     };

@@ -1,7 +1,7 @@
 #pragma once
 // Backup and restore of every registration: the registration tables and the
-// attachment table as the script DBBAK.sql (GBK; DROP, CREATE and one INSERT per
-// row, the shape the dump tool writes), with the attached files in Attr, zipped
+// attachment table as the script DBBAK.sql (GBK; DROP, CREATE and multi-row
+// INSERTs of about 1 MB, the shape the dump tool writes), with the attached files in Attr, zipped
 // into a .DBK file. A restore reads the script with the script reader, maps its
 // rows onto the local tables by column name and replaces the tables' rows in one
 // transaction: on any failure the database is as it was.

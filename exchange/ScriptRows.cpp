@@ -51,44 +51,167 @@ bool TSqlScriptWriter::definition(const QString &table, QString *error)
                  error);
 }
 
-// The server writes each row's values as literals, joined by commas, in the
-// table's own character set, and hands them over as bytes: one value per row to
-// fetch and nothing to convert or escape here. Its QUOTE() escapes what the
-// reader unescapes (backslash, quote, NUL, Ctrl-Z), on the text as UTF-8, where
-// no byte of a character can pass for a backslash or a quote (in GBK a second
-// byte can); line breaks are escaped as well, so that a row stays on one line as
-// in a dump. The text goes back to GBK as written, escapes and all.
-static QString literalExpression(const TColumnInfo &c)
-{
-    const QString name = QLatin1Char('`') + c.name + QLatin1Char('`');
-    if (c.numeric)
-        return QStringLiteral("ifnull(%1,'NULL')").arg(name);
-    if (c.kind == TColumnInfo::Other)
-        return QStringLiteral("if(%1 is null,'NULL',if(length(%1)=0,'X\\'\\'',concat('0x',hex(%1))))").arg(name);
-    return QStringLiteral("convert(replace(replace(quote(convert(%1 using utf8mb4)),'\\n','\\\\n'),'\\r','\\\\r') using gbk)")
-        .arg(name);
-}
+namespace {
 
-bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QVariantList &values, QString *error,
-                            const std::function<void()> &rowDone)
+// How a column's values are written: numbers as the server prints them, text
+// as a quoted GBK string, other values (dates, bytes) as hex.
+enum class Form { Number, Text, Hex };
+
+struct WrittenColumn {
+    QString name;
+    Form form = Form::Text;
+    bool gbk = true; // text stored in GBK (the tables' own); others are converted
+};
+
+// The table's columns as written, leaving out those the server hides from
+// `select *` and from inserts without a column list (INVISIBLE): the table's
+// own, not data a backup carries.
+bool writtenColumns(const QString &table, QList<WrittenColumn> *out, QString *error)
 {
     const QList<TColumnInfo> columns = DMOD->Columns(table);
     if (columns.isEmpty()) {
         *error = QStringLiteral("本地数据库中没有数据表%1").arg(table);
         return false;
     }
-    QStringList names, literals;
-    for (const TColumnInfo &c : columns) {
-        names << QLatin1Char('`') + c.name + QLatin1Char('`');
-        literals << literalExpression(c);
+    QSqlQuery q = DMOD->Select(QStringLiteral("select lower(COLUMN_NAME), EXTRA like '%INVISIBLE%', "
+                                              "ifnull(lower(CHARACTER_SET_NAME), '') from information_schema.COLUMNS "
+                                              "where TABLE_SCHEMA = DATABASE() and TABLE_NAME = ?"),
+                               {table.toLower()});
+    if (!q.isActive()) {
+        *error = DMOD->LastError();
+        return false;
     }
-    const QString list = names.join(QLatin1Char(','));
-    const QByteArray head = m_encoder.encode(QStringLiteral("INSERT INTO `%1` (%2) VALUES (").arg(table.toLower(), list));
+    QSet<QString> hidden, notGbk;
+    while (q.next()) {
+        if (q.value(1).toInt())
+            hidden.insert(q.value(0).toString());
+        const QString charset = q.value(2).toString();
+        if (!charset.isEmpty() && charset != QLatin1String("gbk"))
+            notGbk.insert(q.value(0).toString());
+    }
+    for (const TColumnInfo &c : columns) {
+        const QString lower = c.name.toLower();
+        if (hidden.contains(lower))
+            continue;
+        WrittenColumn w;
+        w.name = c.name;
+        w.form = c.numeric ? Form::Number : c.kind == TColumnInfo::Other ? Form::Hex : Form::Text;
+        w.gbk = !notGbk.contains(lower);
+        out->append(w);
+    }
+    return true;
+}
+
+// The server hands each row over as one run of bytes: per column "N" for NULL,
+// or the value's length in bytes, ":" and the bytes as stored (text in GBK).
+// That is cheap for it (no conversion, no escaping); the escaping is done here.
+QString rowExpression(const QList<WrittenColumn> &columns)
+{
+    QStringList parts;
+    for (const WrittenColumn &c : columns) {
+        QString value = QLatin1Char('`') + c.name + QLatin1Char('`');
+        if (c.form == Form::Text && !c.gbk)
+            value = QStringLiteral("convert(%1 using gbk)").arg(value);
+        value = QStringLiteral("cast(%1 as binary)").arg(value);
+        parts << QStringLiteral("ifnull(concat(length(%1),':',%1),'N')").arg(value);
+    }
+    return QStringLiteral("concat(%1)").arg(parts.join(QLatin1Char(',')));
+}
+
+// GBK text as a quoted literal with the escapes the reader reads (and the dump
+// tool writes): backslash, quote, NUL, Ctrl-Z, and line breaks, so that a row
+// stays on one line. The two bytes of a GBK character are copied together: the
+// second can be 0x5C, which is no backslash there.
+void appendQuoted(QByteArray *out, const char *p, qsizetype n)
+{
+    out->append('\'');
+    const char *const end = p + n;
+    const char *plain = p;
+    while (p < end) {
+        const uchar b = uchar(*p);
+        if (b >= 0x81 && b <= 0xFE && p + 1 < end) {
+            p += 2;
+            continue;
+        }
+        char escape = 0;
+        switch (b) {
+        case 0: escape = '0'; break;
+        case '\n': escape = 'n'; break;
+        case '\r': escape = 'r'; break;
+        case 26: escape = 'Z'; break;
+        case '\\': escape = '\\'; break;
+        case '\'': escape = '\''; break;
+        default: break;
+        }
+        if (escape) {
+            out->append(plain, p - plain);
+            out->append('\\');
+            out->append(escape);
+            plain = p + 1;
+        }
+        ++p;
+    }
+    out->append(plain, end - plain);
+    out->append('\'');
+}
+
+// One row's literals, joined by commas, from the server's run of bytes; false
+// when the run is not of that shape.
+bool appendRow(QByteArray *out, const QByteArray &run, const QList<WrittenColumn> &columns)
+{
+    const char *p = run.constData();
+    const char *const end = p + run.size();
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        if (k)
+            out->append(',');
+        if (p < end && *p == 'N') {
+            out->append("NULL", 4);
+            ++p;
+            continue;
+        }
+        qsizetype n = 0;
+        while (p < end && *p >= '0' && *p <= '9')
+            n = n * 10 + (*p++ - '0');
+        if (p >= end || *p != ':' || end - (p + 1) < n)
+            return false;
+        ++p;
+        switch (columns.at(k).form) {
+        case Form::Number:
+            out->append(p, n);
+            break;
+        case Form::Text:
+            appendQuoted(out, p, n);
+            break;
+        case Form::Hex:
+            if (n == 0)
+                out->append("X''", 3);
+            else
+                out->append("0x", 2).append(QByteArray::fromRawData(p, n).toHex());
+            break;
+        }
+        p += n;
+    }
+    return p == end;
+}
+
+} // namespace
+
+bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QVariantList &values, QString *error,
+                            const std::function<void()> &rowDone)
+{
+    QList<WrittenColumn> columns;
+    if (!writtenColumns(table, &columns, error))
+        return false;
+    QStringList names;
+    for (const WrittenColumn &c : std::as_const(columns))
+        names << QLatin1Char('`') + c.name + QLatin1Char('`');
+    const QByteArray head =
+        m_encoder.encode(QStringLiteral("INSERT INTO `%1` (%2) VALUES ").arg(table.toLower(), names.join(QLatin1Char(','))));
 
     QSqlQuery q(DMOD->db());
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("select cast(concat_ws(',',%1) as binary) from `%2`%3")
-                            .arg(literals.join(QLatin1Char(',')), table.toLower(),
+    const QString sql = QStringLiteral("select %1 from `%2`%3")
+                            .arg(rowExpression(columns), table.toLower(),
                                  where.isEmpty() ? QString() : QStringLiteral(" where ") + where);
     if (!q.prepare(sql)) {
         *error = q.lastError().text();
@@ -100,15 +223,37 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         *error = q.lastError().text();
         return false;
     }
-    QByteArray line;
-    while (q.next()) {
-        line = head;
-        line += q.value(0).toByteArray();
-        line += ");\n";
-        if (m_out->write(line) != line.size()) {
+    // One statement is built here and written when the next row would take it
+    // past the bound (or at once, one row per statement).
+    QByteArray statement, row;
+    auto writeStatement = [&] {
+        if (statement.isEmpty())
+            return true;
+        statement += ";\n";
+        if (m_out->write(statement) != statement.size()) {
             *error = m_out->errorString();
             return false;
         }
+        statement.clear();
+        return true;
+    };
+    while (q.next()) {
+        row.resize(0);
+        row += '(';
+        if (!appendRow(&row, q.value(0).toByteArray(), columns)) {
+            *error = QStringLiteral("数据表%1的数据无法读出").arg(table);
+            return false;
+        }
+        row += ')';
+        if (!statement.isEmpty() && statement.size() + 1 + row.size() + 2 > m_statementBytes && !writeStatement())
+            return false;
+        if (statement.isEmpty()) {
+            statement.reserve(qMax<qint64>(m_statementBytes, head.size() + row.size()) + 16);
+            statement.append(head.constData(), head.size());
+        } else {
+            statement += ',';
+        }
+        statement += row;
         ++m_rows;
         if (rowDone)
             rowDone();
@@ -117,7 +262,7 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         *error = q.lastError().text();
         return false;
     }
-    return true;
+    return writeStatement();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // Between SQL scripts and the local tables: rows of a table written as a script
-// (one INSERT per row with its column list, GBK, what the dump tool writes with
-// complete inserts), and rows read from a script stored into the local tables by
-// column name with bound values.
+// (INSERTs with their column list, GBK, what the dump tool writes with complete
+// inserts: one row each, or as many rows as fit a bounded statement), and rows
+// read from a script stored into the local tables by column name with bound
+// values.
 
 #include "SqlScript.h"
 
@@ -19,13 +20,17 @@ class TSqlScriptWriter
 {
 public:
     explicit TSqlScriptWriter(QIODevice *out);
+    // Rows per INSERT: 0 (the default) writes one row each; otherwise rows are
+    // added to an INSERT while it stays under this many bytes (a row longer than
+    // that still gets one of its own), as the dump tool fills its net buffer.
+    void setStatementBytes(qint64 bytes) { m_statementBytes = bytes; }
     // SET NAMES and the session settings a dump starts with.
     bool header(QString *error);
     // DROP TABLE IF EXISTS and the table's CREATE TABLE as the server gives it.
     bool definition(const QString &table, QString *error);
     // The rows of `table` that `where` (with its bound values; empty: all rows)
-    // selects, one INSERT each, in the schema's column order. rowDone is called
-    // after each row.
+    // selects, in the schema's column order (columns the server hides from
+    // `select *` are left out). rowDone is called after each row.
     bool rows(const QString &table, const QString &where, const QVariantList &values, QString *error,
               const std::function<void()> &rowDone = {});
     bool footer(QString *error);
@@ -37,6 +42,7 @@ private:
     QIODevice *m_out;
     QStringEncoder m_encoder;
     qint64 m_rows = 0;
+    qint64 m_statementBytes = 0;
 };
 
 // Stores the rows of a script's INSERTs: each script column is matched to the

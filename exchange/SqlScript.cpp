@@ -263,7 +263,8 @@ bool TSqlScriptReader::lexQuoted(QChar quote, Token *t)
 {
     const int line = m_line;
     advance();
-    QString text;
+    // Empty, not null: '' is a value, and a null string is bound as NULL.
+    QString text = QStringLiteral("");
     for (;;) {
         // A run of plain characters (most of a value) is taken in one piece; what
         // needs a look of its own (quotes, escapes, line breaks, bad text, the end
@@ -754,18 +755,21 @@ bool TSqlScriptReader::createStatement(int line)
         } else if (first.kind != Tok::Name) {
             return fail(first.line, QStringLiteral("CREATE TABLE语句不正确"));
         }
-        if (column)
-            columns << first.text;
         int depth = 0;
         for (;;) {
             const Token x = take();
             if (x.kind == Tok::End || (x.kind == Tok::Punct && isPunct(x.text, ';')))
                 return fail(line, QStringLiteral("CREATE TABLE语句不完整"));
+            // An INVISIBLE column takes no value in an INSERT without a column list.
+            if (depth == 0 && x.kind == Tok::Word && isWord(x.text, "INVISIBLE"))
+                column = false;
             if (x.kind == Tok::Punct && isPunct(x.text, '('))
                 ++depth;
             else if (x.kind == Tok::Punct && isPunct(x.text, ')') && depth > 0)
                 --depth;
             else if (depth == 0 && x.kind == Tok::Punct && (isPunct(x.text, ',') || isPunct(x.text, ')'))) {
+                if (column)
+                    columns << first.text;
                 if (isPunct(x.text, ','))
                     break;
                 goto options;

@@ -5,6 +5,7 @@
 #include "Backup.h"
 #include "DataModule.h"
 #include "RegistrationFixture.h"
+#include "ScriptRows.h"
 #include "SqlScript.h"
 #include "TestSupport.h"
 #include "ZipArchive.h"
@@ -91,6 +92,23 @@ QString backupFile(const QString &dir, const QByteArray &script, const QMap<QStr
     return path;
 }
 
+// The registration tables written as a backup script is, with `statementBytes`
+// bounding each INSERT (0: one row each).
+QByteArray writtenScript(qint64 statementBytes)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TSqlScriptWriter writer(&buffer);
+    writer.setStatementBytes(statementBytes);
+    QString error;
+    bool ok = writer.header(&error);
+    for (const QString &t : TBackup::Tables())
+        ok = ok && writer.definition(t, &error) && writer.rows(t, QString(), {}, &error);
+    if (!ok || !writer.footer(&error))
+        qWarning("writing the script: %s", qPrintable(error));
+    return buffer.data();
+}
+
 } // namespace
 
 class TestSqlScript : public DatabaseTest
@@ -105,6 +123,8 @@ private slots:
     void backupRoundTripAndSchemaMapping();
     void restoreKeepsReportsAndAttachmentRules();
     void backupKeepsEveryCharacterOfText();
+    void rowsGoTogetherInBoundedInserts();
+    void everyShapeOfBackupRestoresBesideAHiddenColumn();
 
 private:
     QString iid = QStringLiteral("3112593599916");
@@ -320,12 +340,14 @@ void TestSqlScript::backupRoundTripAndSchemaMapping()
     QCOMPARE(RowCount(QStringLiteral("tb_dj_00"), later), 1);
     QCOMPARE(Stored(QStringLiteral("select gszch from tb_dj_01 where iid = ?"), {iid}), QStringLiteral("changed"));
 
-    // Another installation's tables: one column more, one fewer, rows without column lists.
+    // Another installation's tables: one column more, one fewer, one hidden (no
+    // value in a row without column list), rows without column lists.
     const QByteArray script =
         "/*!40101 SET NAMES gbk */;\n"
         "DROP TABLE IF EXISTS `tb_dj_00`;\n"
         "CREATE TABLE `tb_dj_00` (\n  `iid` varchar(64) NOT NULL,\n  `reg_year` varchar(4) DEFAULT NULL,\n"
         "  `zzjgdm` varchar(20) DEFAULT NULL,\n  `newer` decimal(10,2) DEFAULT (1+1),\n"
+        "  `row_no` bigint(20) NOT NULL /*!80023 INVISIBLE */ AUTO_INCREMENT,\n"
         "  PRIMARY KEY (`iid`),\n  KEY `ix` (`zzjgdm`,`reg_year`)\n) ENGINE=InnoDB DEFAULT CHARSET=gbk;\n"
         "INSERT INTO `tb_dj_00` VALUES ('A1','2015','ORG',1.50),('A2','2016',NULL,NULL);\n";
     TBackup mapped;
@@ -408,7 +430,7 @@ void TestSqlScript::restoreKeepsReportsAndAttachmentRules()
 void TestSqlScript::backupKeepsEveryCharacterOfText()
 {
     const QString text = QStringLiteral("乗'x\\y\"\n\r\t") + QChar(0) + QChar(26) + QStringLiteral("俓\\n 末");
-    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, zzjgdm) values ('T1', ?, NULL)"), {text}));
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, zzjgdm, reg_year) values ('T1', ?, NULL, '')"), {text}));
     const QString before = Stored(QStringLiteral("select hex(qymc) from tb_dj_00 where iid = 'T1'"), {});
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("t.DBK"));
@@ -421,6 +443,109 @@ void TestSqlScript::backupKeepsEveryCharacterOfText()
     QCOMPARE(Stored(QStringLiteral("select hex(qymc) from tb_dj_00 where iid = 'T1'"), {}), before);
     QCOMPARE(Stored(QStringLiteral("select qymc from tb_dj_00 where iid = 'T1'"), {}), text);
     QCOMPARE(Stored(QStringLiteral("select zzjgdm is null from tb_dj_00 where iid = 'T1'"), {}), QStringLiteral("1"));
+    QCOMPARE(Stored(QStringLiteral("select reg_year = '' from tb_dj_00 where iid = 'T1'"), {}), QStringLiteral("1"));
+}
+
+// Each INSERT takes rows up to the bound (a longer row has one of its own), and
+// the rows read back are the table's, all of them, in order.
+void TestSqlScript::rowsGoTogetherInBoundedInserts()
+{
+    QString error;
+    QVERIFY2(Fixture::Store(Fixture::Rows(iid, {}), &error), qPrintable(error));
+    const qint64 bound = 600;
+    const QByteArray script = writtenScript(bound);
+    const Read multi = readScript(script, backupRules());
+    QCOMPARE(multi.error, QString());
+    const Read single = readScript(writtenScript(0), backupRules());
+    QCOMPARE(single.error, QString());
+
+    QList<QByteArray> statements;
+    for (const QByteArray &l : script.split('\n'))
+        if (l.startsWith("INSERT INTO"))
+            statements << l;
+    QCOMPARE(statements.size(), multi.inserts.size());
+    int together = 0;
+    for (int i = 0; i < statements.size(); ++i) {
+        QVERIFY2(statements.at(i).size() + 1 <= bound || multi.inserts.at(i).rows.size() == 1, statements.at(i).constData());
+        if (multi.inserts.at(i).rows.size() > 1)
+            ++together;
+    }
+    QVERIFY(together > 0);
+    QVERIFY(multi.inserts.size() < single.inserts.size());
+
+    QHash<QString, QList<QVariantList>> multiRows, singleRows;
+    for (const TScriptInsert &in : multi.inserts)
+        multiRows[in.table] += in.rows;
+    for (const TScriptInsert &in : single.inserts) {
+        QCOMPARE(in.rows.size(), 1);
+        singleRows[in.table] += in.rows;
+    }
+    QCOMPARE(multiRows, singleRows);
+    int stored = 0;
+    for (const QString &t : TBackup::Tables())
+        stored += Number(QStringLiteral("select count(*) from `%1`").arg(t));
+    int read = 0;
+    for (const auto &rows : std::as_const(multiRows))
+        read += int(rows.size());
+    QCOMPARE(read, stored);
+}
+
+// Backups as this program writes them now (rows together), as it wrote them
+// before (one row per INSERT) and as the dump tool writes them all restore the
+// same rows, while a table has a column the server hides from `select *` (such
+// as a row number of the table's own): it is not written, and takes its default.
+void TestSqlScript::everyShapeOfBackupRestoresBesideAHiddenColumn()
+{
+    QVERIFY(DMOD->Exec(QStringLiteral("alter table tb_dj_05 add column row_no bigint invisible auto_increment unique")));
+    const auto dropColumn = qScopeGuard([] { DMOD->Exec(QStringLiteral("alter table tb_dj_05 drop column row_no")); });
+    QVERIFY(DMOD->Column(QStringLiteral("tb_dj_05"), QStringLiteral("row_no")));
+    const QString other = QStringLiteral("3112593599917");
+    QString error;
+    // The fixture makes a value for every column; the hidden one takes its own.
+    auto stored = [](QList<Fixture::Row> rows) {
+        for (Fixture::Row &r : rows) {
+            const qsizetype at = r.columns.indexOf(QStringLiteral("row_no"));
+            if (at >= 0) {
+                r.columns.removeAt(at);
+                r.values.removeAt(at);
+            }
+        }
+        return rows;
+    };
+    QVERIFY2(Fixture::Store(stored(Fixture::Rows(iid, {})), &error), qPrintable(error));
+    QVERIFY2(Fixture::Store(stored(Fixture::Rows(other, {}, QStringLiteral("99999999-9"))), &error), qPrintable(error));
+    const auto rows = Fixture::Snapshot(iid), otherRows = Fixture::Snapshot(other);
+    QVERIFY(rows.value(QStringLiteral("tb_dj_05")).size() > 1);
+
+    QTemporaryDir dir;
+    const QString programFile = dir.filePath(QStringLiteral("program.DBK"));
+    TBackup backup;
+    QVERIFY(backup.Backup(programFile));
+    const struct {
+        const char *shape;
+        QByteArray script; // empty: the program's backup file
+    } shapes[] = {
+        {"the program's backup", {}},
+        {"one row per INSERT", writtenScript(0)},
+        {"small INSERTs", writtenScript(600)},
+        {"the dump tool's defaults", dump({}, TBackup::Tables())},
+    };
+    for (const auto &s : shapes) {
+        if (s.script.startsWith("/*!40101 SET NAMES gbk"))
+            for (const QByteArray &l : s.script.split('\n'))
+                QVERIFY2(!(l.startsWith("INSERT") && l.contains("row_no")), s.shape);
+        QVERIFY(DMOD->Exec(QStringLiteral("delete from tb_dj_05 where iid = ?"), {other}));
+        QVERIFY(DMOD->Exec(QStringLiteral("update tb_dj_05 set scxmc = 'changed'")));
+        TBackup restore;
+        QStringList lines;
+        restore.setLineSink([&](const QString &t, TBackup::LineKind) { lines << t; });
+        QVERIFY(restore.Open(s.script.isEmpty() ? programFile : backupFile(dir.path(), s.script)));
+        QVERIFY2(restore.Restore(QString()), qPrintable(QString::fromLatin1(s.shape) + ": " + lines.join('\n')));
+        QVERIFY2(Fixture::Snapshot(iid) == rows, s.shape);
+        QVERIFY2(Fixture::Snapshot(other) == otherRows, s.shape);
+        QCOMPARE(Number(QStringLiteral("select count(distinct row_no) from tb_dj_05")),
+                 Number(QStringLiteral("select count(*) from tb_dj_05")));
+    }
 }
 
 QTEST_MAIN(TestSqlScript)
