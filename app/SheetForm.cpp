@@ -3,7 +3,11 @@
 #include "DataModule.h"
 #include "ShareCommon.h"
 
+#include "FormPieces.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 
 TSheetForm::TSheetForm(QWidget *parent)
@@ -20,10 +24,36 @@ void TSheetForm::setSheetKey(const QString &column, int digits, int highest)
     fields().value(column, [this] { return m_sheetNo; });
 }
 
-void TSheetForm::setHeading(QLabel *label, const QString &format)
+TSheetForm::SheetBar TSheetForm::makeSheetBar(const QString &headingFormat, const QStringList &buttonNames,
+                                              std::function<void()> onNew, std::function<void()> onDelete)
 {
-    m_heading = label;
-    m_headingFormat = format;
+    Q_ASSERT(buttonNames.size() == 4);
+    SheetBar bar;
+    bar.widget = new QWidget(this);
+    auto *row = new QHBoxLayout(bar.widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    bar.heading = new QLabel(bar.widget);
+    bar.heading->setObjectName(QStringLiteral("info_Label"));
+    bar.heading->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d4f91;"));
+    row->addWidget(bar.heading);
+    row->addStretch();
+    static const char *const texts[] = {"新建", "删除", "前一张", "下一张"};
+    QPushButton **buttons[] = {&bar.add, &bar.remove, &bar.prior, &bar.next};
+    for (int i = 0; i < 4; ++i) {
+        *buttons[i] = MakeButton(bar.widget, buttonNames.value(i), QString::fromUtf8(texts[i]));
+        row->addWidget(*buttons[i]);
+    }
+    if (!onNew)
+        onNew = [this] { NewSheet(); };
+    if (!onDelete)
+        onDelete = [this] { DeleteSheet(); };
+    connect(bar.add, &QPushButton::clicked, this, onNew);
+    connect(bar.remove, &QPushButton::clicked, this, onDelete);
+    connect(bar.prior, &QPushButton::clicked, this, [this] { PriorSheet(); });
+    connect(bar.next, &QPushButton::clicked, this, [this] { NextSheet(); });
+    m_heading = bar.heading;
+    m_headingFormat = headingFormat;
+    return bar;
 }
 
 QList<QPair<QString, QString>> TSheetForm::recordKey() const

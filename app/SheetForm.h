@@ -9,7 +9,10 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 class TSheetForm : public TEntryForm
 {
@@ -54,9 +57,19 @@ protected:
     // the form's columns: it binds the key column); numbers written with
     // `digits` places (leading zeros; 0: as they are), from 1 to `highest`.
     void setSheetKey(const QString &column, int digits = 0, int highest = 199);
-    // The heading line: "%1" is replaced by the number of sheets, "%2" by the
-    // position of the sheet on show.
-    void setHeading(QLabel *label, const QString &format);
+    // The bar above the sheet: the heading line ("%1" is replaced by the number of
+    // sheets, "%2" by the position of the sheet on show) and the buttons "新建",
+    // "删除", "前一张", "下一张" with the object names the form gives, in that order.
+    // "新建" and "删除" do what the form passes (by default NewSheet and DeleteSheet);
+    // the other two step through the sheets.
+    struct SheetBar
+    {
+        QWidget *widget = nullptr;
+        QLabel *heading = nullptr;
+        QPushButton *add = nullptr, *remove = nullptr, *prior = nullptr, *next = nullptr;
+    };
+    SheetBar makeSheetBar(const QString &headingFormat, const QStringList &buttonNames,
+                          std::function<void()> onNew = {}, std::function<void()> onDelete = {});
     // The question "删除" asks (caption "询问").
     void setDeleteQuestion(const QString &question) { m_deleteQuestion = question; }
     // What a delete that failed (and so kept every row) tells the user (caption

@@ -190,10 +190,6 @@ Ttable_7_Form::Ttable_7_Form(QWidget *parent)
     page->addStretch();
 
     bindColumns();
-    connect(btn_new, &QPushButton::clicked, this, &Ttable_7_Form::NewLine);
-    connect(btn_delete, &QPushButton::clicked, this, &Ttable_7_Form::DeleteLine);
-    connect(btn_prior, &QPushButton::clicked, this, &Ttable_7_Form::PriorSheet);
-    connect(btn_next, &QPushButton::clicked, this, &Ttable_7_Form::NextSheet);
     connect(btn_flowchart, &QPushButton::clicked, this, [this] {
         if (!sheetNo().isEmpty())
             Tsel_attach_Form::Open(this, QStringLiteral("附工艺流程图"), iid(), QStringLiteral("06"), sheetNo());
@@ -211,23 +207,16 @@ Ttable_7_Form::Ttable_7_Form(QWidget *parent)
 
 QWidget *Ttable_7_Form::buildSheetBar()
 {
-    auto *bar = new QWidget(this);
-    auto *h = new QHBoxLayout(bar);
-    h->setContentsMargins(0, 0, 0, 0);
-    btn_new = MakeButton(bar, QStringLiteral("btn_new"), QStringLiteral("新建"));
-    btn_delete = MakeButton(bar, QStringLiteral("btn_delete"), QStringLiteral("删除"));
-    btn_prior = MakeButton(bar, QStringLiteral("btn_prior"), QStringLiteral("前一张"));
-    btn_next = MakeButton(bar, QStringLiteral("btn_next"), QStringLiteral("下一张"));
-    for (QPushButton *b : {btn_new, btn_delete, btn_prior, btn_next})
-        h->addWidget(b);
-    h->addSpacing(24);
-    info_Label = new QLabel(bar);
-    info_Label->setObjectName(QStringLiteral("info_Label"));
-    info_Label->setStyleSheet(QStringLiteral("color: #1f4e8c; font-weight: bold;"));
-    setHeading(info_Label, QStringLiteral("共%1条生产线 ，当前第%2条生产线"));
-    h->addWidget(info_Label);
-    h->addStretch();
-    return bar;
+    const SheetBar bar = makeSheetBar(QStringLiteral("共%1条生产线 ，当前第%2条生产线"),
+                                      {QStringLiteral("btn_new"), QStringLiteral("btn_delete"),
+                                       QStringLiteral("btn_prior"), QStringLiteral("btn_next")},
+                                      [this] { NewLine(); });
+    info_Label = bar.heading;
+    btn_new = bar.add;
+    btn_delete = bar.remove;
+    btn_prior = bar.prior;
+    btn_next = bar.next;
+    return bar.widget;
 }
 
 QWidget *Ttable_7_Form::buildName()

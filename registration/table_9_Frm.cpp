@@ -108,7 +108,6 @@ Ttable_9_Form::Ttable_9_Form(QWidget *parent)
     btn_print = saves->findChild<QPushButton *>(QStringLiteral("btn_print"));
     page->addWidget(saves);
     page->addStretch();
-    setHeading(info_Label, QStringLiteral("共%1个产品 ，当前第%2个产品"));
 
     bindColumns();
     wireInputRules();
@@ -126,25 +125,15 @@ Ttable_9_Form::~Ttable_9_Form() = default;
 
 QWidget *Ttable_9_Form::buildNavigation()
 {
-    auto *w = new QWidget(this);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    info_Label = new QLabel(w);
-    info_Label->setObjectName(QStringLiteral("info_Label"));
-    info_Label->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d4f91;"));
-    l->addWidget(info_Label);
-    l->addStretch();
-    btn_new = MakeButton(w, QStringLiteral("btn_new"), QStringLiteral("新建"));
-    btn_del = MakeButton(w, QStringLiteral("btn_del"), QStringLiteral("删除"));
-    btn_prior = MakeButton(w, QStringLiteral("btn_prior"), QStringLiteral("前一张"));
-    btn_next = MakeButton(w, QStringLiteral("btn_next"), QStringLiteral("下一张"));
-    for (QPushButton *b : {btn_new, btn_del, btn_prior, btn_next})
-        l->addWidget(b);
-    connect(btn_new, &QPushButton::clicked, this, [this] { NewSheet(); });
-    connect(btn_del, &QPushButton::clicked, this, [this] { DeleteSheet(); });
-    connect(btn_prior, &QPushButton::clicked, this, [this] { PriorSheet(); });
-    connect(btn_next, &QPushButton::clicked, this, [this] { NextSheet(); });
-    return w;
+    const SheetBar bar = makeSheetBar(QStringLiteral("共%1个产品 ，当前第%2个产品"),
+                                      {QStringLiteral("btn_new"), QStringLiteral("btn_del"),
+                                       QStringLiteral("btn_prior"), QStringLiteral("btn_next")});
+    info_Label = bar.heading;
+    btn_new = bar.add;
+    btn_del = bar.remove;
+    btn_prior = bar.prior;
+    btn_next = bar.next;
+    return bar.widget;
 }
 
 QWidget *Ttable_9_Form::buildIdentity()

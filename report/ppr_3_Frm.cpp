@@ -116,7 +116,6 @@ Tppr_3_Form::Tppr_3_Form(QWidget *parent)
     page->addWidget(buildCalculations());
     page->addWidget(buildFooter());
     page->addStretch();
-    setHeading(info_Label, QStringLiteral("共  %1  种 ，当前第  %2  种"));
 
     bindFields();
     ClearRecord();
@@ -132,25 +131,16 @@ Tppr_3_Form::~Tppr_3_Form() = default;
 
 QWidget *Tppr_3_Form::buildSheetBar()
 {
-    auto *w = new QWidget(this);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    info_Label = new QLabel(w);
-    info_Label->setObjectName(QStringLiteral("info_Label"));
-    info_Label->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d4f91;"));
-    l->addWidget(info_Label);
-    l->addStretch();
-    New_Button1 = MakeButton(w, QStringLiteral("New_Button1"), QStringLiteral("新建"));
-    cxButton5 = MakeButton(w, QStringLiteral("cxButton5"), QStringLiteral("删除"));
-    cxButton6 = MakeButton(w, QStringLiteral("cxButton6"), QStringLiteral("前一张"));
-    cxButton11 = MakeButton(w, QStringLiteral("cxButton11"), QStringLiteral("下一张"));
-    for (QPushButton *b : {New_Button1, cxButton5, cxButton6, cxButton11})
-        l->addWidget(b);
-    connect(New_Button1, &QPushButton::clicked, this, &Tppr_3_Form::NewSubstance);
-    connect(cxButton5, &QPushButton::clicked, this, [this] { DeleteSheet(); });
-    connect(cxButton6, &QPushButton::clicked, this, [this] { PriorSheet(); });
-    connect(cxButton11, &QPushButton::clicked, this, [this] { NextSheet(); });
-    return w;
+    const SheetBar bar = makeSheetBar(QStringLiteral("共  %1  种 ，当前第  %2  种"),
+                                      {QStringLiteral("New_Button1"), QStringLiteral("cxButton5"),
+                                       QStringLiteral("cxButton6"), QStringLiteral("cxButton11")},
+                                      [this] { NewSubstance(); });
+    info_Label = bar.heading;
+    New_Button1 = bar.add;
+    cxButton5 = bar.remove;
+    cxButton6 = bar.prior;
+    cxButton11 = bar.next;
+    return bar.widget;
 }
 
 QWidget *Tppr_3_Form::buildSubstance()

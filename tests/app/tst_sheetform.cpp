@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -38,15 +39,17 @@ public:
         open(opening);
         setSheetKey(QStringLiteral("scxhx"), 3);
         auto *layout = new QVBoxLayout(this);
-        info = new QLabel(this);
-        setHeading(info, QStringLiteral("共%1条生产线 ，当前第%2条生产线"));
+        const SheetBar bar = makeSheetBar(QStringLiteral("共%1条生产线 ，当前第%2条生产线"),
+                                          {QStringLiteral("btn_new"), QStringLiteral("btn_del"),
+                                           QStringLiteral("btn_prior"), QStringLiteral("btn_next")});
+        info = bar.heading;
         setDeleteQuestion(QStringLiteral("是否要删除该生产线？"));
         setSheetAttachments(QStringLiteral("tb_attachment"), QStringLiteral("06"));
         name = new QLineEdit(this);
         products = new TStripList(QStringLiteral("tb_dj_05_cp"), [](QWidget *p) { return new ProductStrip(p); }, this);
         products->setNumberColumn(QStringLiteral("xh"));
         products->setParentKey(QStringLiteral("scxhx"), [this] { return sheetNo(); });
-        layout->addWidget(info);
+        layout->addWidget(bar.widget);
         layout->addWidget(name);
         layout->addWidget(products);
         fields().text(QStringLiteral("scxmc"), name);
@@ -177,33 +180,39 @@ void TestSheetForm::saveKeepsOtherSheetsAndNumbersRowsByPosition()
     QCOMPARE(form.info->text(), QStringLiteral("共2条生产线 ，当前第2条生产线"));
 }
 
+// Paging goes through the sheet bar's buttons, as the user does.
+static void press(LineForm &form, const char *button)
+{
+    form.findChild<QPushButton *>(QLatin1String(button))->click();
+}
+
 void TestSheetForm::pagingAsksForUnsavedChanges()
 {
     addLine(QStringLiteral("001"), QStringLiteral("甲线"));
     addLine(QStringLiteral("002"), QStringLiteral("乙线"));
     LineForm form;
     form.LoadRecord(m_iid);
-    form.PriorSheet();
+    press(form, "btn_prior");
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("已到最前面！")});
     QCOMPARE(m_messages->boxes.last().caption, QStringLiteral("提示"));
     form.name->setText(QStringLiteral("改"));
-    form.NextSheet();
+    press(form, "btn_next");
     QCOMPARE(m_messages->last(), QStringLiteral("数据没有保存，请先保存！"));
     QCOMPARE(form.sheetNo(), QStringLiteral("001"));
     form.LoadSheet(QStringLiteral("001"));
-    form.NextSheet();
+    press(form, "btn_next");
     QCOMPARE(form.sheetNo(), QStringLiteral("002"));
     QCOMPARE(form.name->text(), QStringLiteral("乙线"));
     QVERIFY(!form.Modified());
     m_messages->clear();
-    form.NextSheet();
+    press(form, "btn_next");
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("已到最后一页！")});
     // A new sheet is not in the list: "下一张" does nothing, "前一张" is at the front.
     m_messages->clear();
-    form.NewSheet();
-    form.NextSheet();
+    press(form, "btn_new");
+    press(form, "btn_next");
     QVERIFY(m_messages->boxes.isEmpty());
-    form.PriorSheet();
+    press(form, "btn_prior");
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("已到最前面！")});
 }
 
