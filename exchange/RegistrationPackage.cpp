@@ -4,6 +4,7 @@
 #include "Attachments.h"
 #include "ExchangeSteps.h"
 #include "DataModule.h"
+#include "RecordVersion.h"
 #include "RegistrationTables.h"
 #include "ShareCommon.h"
 #include "lib_Common.h"
@@ -755,7 +756,7 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
             error = DMOD->LastError();
             return false;
         }
-        if (!insertRows(rows, &error))
+        if (!insertRows(rows, &error) || !RecordVersions::Raise(QStringLiteral("tb_dj_00"), {m_targetId}))
             return false;
         // Checked and copied inside the transaction: no other record can take a
         // name between the check and the commit.
