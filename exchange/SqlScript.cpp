@@ -496,7 +496,8 @@ bool TSqlScriptReader::literal(QVariant *value)
     }
     switch (t.kind) {
     case Tok::String:
-        *value = t.text;
+        // '' is an empty text, not NULL: a null QString would be bound as NULL.
+        *value = t.text.isNull() ? QStringLiteral("") : t.text;
         return true;
     case Tok::Number:
         *value = sign + t.text;
