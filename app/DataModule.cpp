@@ -1,5 +1,6 @@
 #include "DataModule.h"
 #include "ShareCommon.h"
+#include "SharedServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,9 +43,11 @@ void TDMOD::configure(QSqlDatabase &d)
     d.setDatabaseName(QStringLiteral("whp"));
     d.setHostName(si.GetDBHostIp());
     d.setPort(si.GetDBHostPort().trimmed().toInt());
-    d.setUserName(si.GetDBUserName());
-    d.setPassword(si.GetDBPassWord());
-    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=3"));
+    // A shared server knows each clerk by their own account, given at the login.
+    const bool clerk = SharedServer::Enabled() && SharedServer::HasAccount();
+    d.setUserName(clerk ? SharedServer::User() : si.GetDBUserName());
+    d.setPassword(clerk ? SharedServer::Password() : si.GetDBPassWord());
+    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=3") + SharedServer::TlsOptions());
 }
 
 bool TDMOD::tryOpen(const QString &name)
@@ -154,7 +157,7 @@ bool TDMOD::OpenMainConnection()
                          ? QSqlDatabase::database(QLatin1String(kMain), false)
                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QLatin1String(kMain));
     configure(d);
-    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_RECONNECT=0"));
+    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_RECONNECT=0") + SharedServer::TlsOptions());
     if (!d.open()) {
         m_lastError = d.lastError().text();
         m_lastErrorCode = d.lastError().nativeErrorCode().toInt();
@@ -173,6 +176,21 @@ TDMOD::BringUpResult TDMOD::BringUp()
     if (!portOk || port < 1 || port > 65535) {
         m_lastError = SystemInfo().GetDBHostPort();
         return BringUpResult::BadPort;
+    }
+    if (SharedServer::Enabled()) {
+        // Never a local server in its place: a clerk must not go on working in an
+        // empty private database without noticing.
+        ++probeAttempts;
+        if (!OpenMainConnection()) {
+            m_lastError = SharedServer::Unreachable(m_lastError);
+            return BringUpResult::OpenFailed;
+        }
+        if (const QString refusal = SharedServer::Refusal(db()); !refusal.isEmpty()) {
+            db().close();
+            m_lastError = refusal;
+            return BringUpResult::OpenFailed;
+        }
+        return BringUpResult::Connected;
     }
     const bool answered = ProbeServer();
     if (!answered && !StartServer())
@@ -410,6 +428,9 @@ void TDMOD::loadSchema()
     QSqlQuery q = Select(QStringLiteral(
         "select TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH, "
         "IS_NULLABLE, COLUMN_COMMENT from information_schema.COLUMNS where TABLE_SCHEMA = DATABASE() "
+        // A table's surrogate key is INVISIBLE: the server fills it in, and no
+        // column list of the program (forms, packages, backups, copies) holds it.
+        "and EXTRA not like '%INVISIBLE%' "
         "order by TABLE_NAME, ORDINAL_POSITION"));
     if (!q.isActive())
         return;

@@ -1,6 +1,7 @@
 #include "EntryForm.h"
 #include "DataModule.h"
 #include "DateBox.h"
+#include "RecordVersion.h"
 #include "ShareCommon.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,10 @@ TEntryForm::TEntryForm(QWidget *parent)
     });
 }
 
-TEntryForm::~TEntryForm() = default;
+TEntryForm::~TEntryForm()
+{
+    RecordVersions::Drop(this);
+}
 
 void TEntryForm::finishSetup()
 {
@@ -130,6 +134,7 @@ void TEntryForm::LoadRecord(const QString &iid)
 {
     ClearRecord();
     m_iid = iid;
+    RecordVersions::TakeFor(this);
     loadKeyedRow();
     setModified(false);
 }
@@ -252,6 +257,8 @@ bool TEntryForm::WriteRows()
     const QString table = m_fields.table().toLower();
     // Delete and insert in one transaction: a failed insert keeps the old rows.
     const bool ok = DMOD->InTransaction([&] {
+        if (!RecordVersions::LockFor(this))
+            return false;
         QStringList tables = {table};
         tables += extraTables();
         QVariantList values;
@@ -262,6 +269,9 @@ bool TEntryForm::WriteRows()
                 return false;
         return InsertRow(table, *list) && writeSubRows();
     });
+    RecordVersions::KeepFor(this, ok);
+    if (!RecordVersions::ConflictOf(this).isEmpty())
+        return false; // nothing of this desk's was written, the status neither
     const TFormOpening &o = m_opening;
     if (o.status && o.statusPosition > 0
         && (o.markMode == TMarkMode::Always || (o.markMode == TMarkMode::AfterWrite && ok)))
@@ -279,8 +289,9 @@ bool TEntryForm::SaveRecord(bool draft)
             return false;
         }
         if (!WriteRows()) {
-            Share().ShowMessageBox(QStringLiteral("保存信息失败！"), QStringLiteral("提示"), QMessageBox::Warning,
-                                   QMessageBox::Ok, this);
+            const QString conflict = RecordVersions::ConflictOf(this);
+            Share().ShowMessageBox(conflict.isEmpty() ? QStringLiteral("保存信息失败！") : conflict,
+                                   QStringLiteral("提示"), QMessageBox::Warning, QMessageBox::Ok, this);
             return false;
         }
         Share().InfoBox(QStringLiteral("保存信息成功！"), QStringLiteral("提示"), this);
@@ -293,8 +304,9 @@ bool TEntryForm::SaveRecord(bool draft)
             return false;
         }
         if (!WriteRows()) {
-            Share().ShowMessageBox(QStringLiteral("保存数据失败！"), QStringLiteral("提示"), QMessageBox::Warning,
-                                   QMessageBox::Ok, this);
+            const QString conflict = RecordVersions::ConflictOf(this);
+            Share().ShowMessageBox(conflict.isEmpty() ? QStringLiteral("保存数据失败！") : conflict,
+                                   QStringLiteral("提示"), QMessageBox::Warning, QMessageBox::Ok, this);
             return false;
         }
         Share().ShowMessageBox(QStringLiteral("保存草稿成功！"), QStringLiteral("提示"), QMessageBox::Warning,

@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "FieldSet.h"
+#include "RecordVersion.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -97,7 +98,8 @@ QString CarryRecordOver(const TCarryOver &c, const QString &iid, const QString &
     const QString newIid = DMOD->NewUnusedRecordId();
     const int years = to - from;
     const bool ok = DMOD->InTransaction([&] {
-        return CopyRecordRows(c.tables, iid, newIid, [&](const QString &table, TCopiedRow &row) {
+        return RecordVersions::Raise(head, {newIid})
+               && CopyRecordRows(c.tables, iid, newIid, [&](const QString &table, TCopiedRow &row) {
             if (table == head) {
                 row[c.yearColumn.toLower()] = year.trimmed();
                 row[c.statusColumn.toLower()] = DraftStatus(row.value(c.statusColumn.toLower()).toString());

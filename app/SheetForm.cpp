@@ -1,6 +1,7 @@
 #include "SheetForm.h"
 #include "Attachments.h"
 #include "DataModule.h"
+#include "RecordVersion.h"
 #include "ShareCommon.h"
 
 #include "FormPieces.h"
@@ -84,6 +85,7 @@ void TSheetForm::LoadRecord(const QString &iid)
 {
     ClearRecord();
     setIid(iid);
+    RecordVersions::TakeFor(this);
     m_sheetNo.clear();
     m_sheets.clear();
     if (!IsSqlIdentifier(m_keyColumn) || !IsSqlIdentifier(fields().table()))
@@ -186,6 +188,8 @@ bool TSheetForm::DeleteSheet()
             files << q.value(0).toString();
     }
     const bool ok = DMOD->InTransaction([&] {
+        if (!RecordVersions::LockFor(this))
+            return false;
         for (const QString &t : std::as_const(tables))
             if (!IsSqlIdentifier(t)
                 || !DMOD->Exec(QStringLiteral("delete from `%1` where %2").arg(t.toLower(), where), values))
@@ -194,10 +198,12 @@ bool TSheetForm::DeleteSheet()
                || DMOD->Exec(QStringLiteral("delete from `%1` where %2").arg(m_attachTable.toLower(), attachWhere),
                              attachKey);
     });
+    RecordVersions::KeepFor(this, ok);
     if (!ok) {
-        if (!m_deleteFailedMessage.isEmpty())
-            Share().ShowMessageBox(m_deleteFailedMessage, QStringLiteral("提示"), QMessageBox::Warning,
-                                   QMessageBox::Ok, this);
+        const QString conflict = RecordVersions::ConflictOf(this);
+        const QString message = conflict.isEmpty() ? m_deleteFailedMessage : conflict;
+        if (!message.isEmpty())
+            Share().ShowMessageBox(message, QStringLiteral("提示"), QMessageBox::Warning, QMessageBox::Ok, this);
         return false;
     }
     // The files go once no row names them any more.

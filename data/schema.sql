@@ -19,10 +19,11 @@
 --   * Parts of a row's key (iid, row numbers, line and sheet numbers, attachment
 --     kinds) are NOT NULL: the deletes match them with '=', which never matches
 --     NULL.
---   * Registration and report tables have no primary or unique keys: the forms
+--   * Registration and report tables are written here without keys: the forms
 --     save by delete-then-insert, packages and backups replay complete column
 --     lists between installations, and the program keeps rows together through
---     `iid` alone. An index on `iid` serves every load and delete.
+--     `iid` alone. An index on `iid` serves every load and delete. The primary
+--     keys are added at the end of this file (see "Primary keys").
 
 
 -- ---------------------------------------------------------------------------
@@ -989,3 +990,85 @@ CREATE INDEX IF NOT EXISTS `ix_xzqh` ON `tb_dj_00` (`xzqh`);
 CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_dj_06` (`whpmc`(100));
 CREATE INDEX IF NOT EXISTS `ix_cas` ON `tb_dj_06` (`WH_CAS`(40));
 CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_ppr_02` (`CP_Name`(100));
+
+-- ---------------------------------------------------------------------------
+-- Versions of registrations and reports
+-- ---------------------------------------------------------------------------
+-- Several desks may share one server. Every save of a page of a record, every
+-- import and every carry-over raises the record's version here, in the
+-- transaction that writes its rows, after locking this row; a save whose form
+-- was filled at another version is refused. kind is the record's head table
+-- (tb_dj_00, tb_ppr_00). Kept apart from the head tables: the head form saves
+-- by delete-then-insert and packages and backups replay the head rows, and
+-- neither should carry a desk's version along.
+CREATE TABLE IF NOT EXISTS `record_version` (
+  `kind`       VARCHAR(16)  NOT NULL,
+  `iid`        VARCHAR(64)  NOT NULL,
+  `version`    BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  `saved_by`   VARCHAR(80)  DEFAULT NULL,
+  `saved_host` VARCHAR(255) DEFAULT NULL,
+  `saved_at`   DATETIME     DEFAULT NULL,
+  PRIMARY KEY (`kind`, `iid`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+-- ---------------------------------------------------------------------------
+-- Primary keys
+-- ---------------------------------------------------------------------------
+-- Every table gets a primary key: a replicating cluster applies a row's delete
+-- on the other nodes only through one. The tables above are written without
+-- one, and this block adds it to every table still lacking it, so a new
+-- database and one made by an older release end up alike (the check costs a
+-- look at information_schema when nothing is missing; an older database's
+-- tables are rebuilt once, one ALTER each).
+--   * A table of one row per record is keyed by iid, a table of numbered sheets
+--     by iid and the sheet number: the forms save such a row by deleting it by
+--     that key first, and packages replace a record whole.
+--   * Every other table gets `row_id`, a counter the server fills in. It is
+--     INVISIBLE: `select *`, inserts without a column list, the program's column
+--     lists (packages, backups, carry-over) neither see nor write it.
+--   * A keyed table whose stored rows already repeat a key (written by an older
+--     release) gets `row_id` instead, so that the upgrade never fails on data.
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE done INT DEFAULT 0;
+  DECLARE t VARCHAR(64);
+  DECLARE k VARCHAR(200);
+  DECLARE missing CURSOR FOR
+    SELECT tb.TABLE_NAME FROM information_schema.TABLES tb
+     WHERE tb.TABLE_SCHEMA = DATABASE() AND tb.TABLE_TYPE = 'BASE TABLE'
+       AND NOT EXISTS (SELECT 1 FROM information_schema.TABLE_CONSTRAINTS tc
+                        WHERE tc.CONSTRAINT_SCHEMA = tb.TABLE_SCHEMA AND tc.TABLE_NAME = tb.TABLE_NAME
+                          AND tc.CONSTRAINT_TYPE = 'PRIMARY KEY');
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
+  OPEN missing;
+  add_keys: LOOP
+    FETCH missing INTO t;
+    IF done THEN LEAVE add_keys; END IF;
+    SET k = CASE LOWER(t)
+      WHEN 'tb_dj_00'  THEN '`iid`'
+      WHEN 'tb_dj_01'  THEN '`iid`'
+      WHEN 'tb_dj_02'  THEN '`iid`'
+      WHEN 'tb_dj_03'  THEN '`iid`'
+      WHEN 'tb_dj_04'  THEN '`iid`'
+      WHEN 'tb_dj_05'  THEN '`iid`, `scxhx`'
+      WHEN 'tb_dj_06'  THEN '`iid`, `hx`'
+      WHEN 'tb_dj_07'  THEN '`iid`'
+      WHEN 'tb_ppr_00' THEN '`iid`'
+      WHEN 'tb_ppr_01' THEN '`iid`'
+      WHEN 'tb_ppr_02' THEN '`iid`, `CP_XH`'
+      ELSE NULL END;
+    IF k IS NOT NULL THEN
+      EXECUTE IMMEDIATE CONCAT('SELECT COUNT(*) INTO @solvanter_repeats FROM (SELECT 1 FROM `', t,
+                               '` GROUP BY ', k, ' HAVING COUNT(*) > 1 LIMIT 1) r');
+      IF @solvanter_repeats > 0 THEN SET k = NULL; END IF;
+    END IF;
+    IF k IS NULL THEN
+      EXECUTE IMMEDIATE CONCAT('ALTER TABLE `', t, '` ADD COLUMN `row_id` BIGINT UNSIGNED NOT NULL ',
+                               'AUTO_INCREMENT INVISIBLE, ADD PRIMARY KEY (`row_id`)');
+    ELSE
+      EXECUTE IMMEDIATE CONCAT('ALTER TABLE `', t, '` ADD PRIMARY KEY (', k, ')');
+    END IF;
+  END LOOP;
+  CLOSE missing;
+END //
+DELIMITER ;

@@ -3,6 +3,7 @@
 #include "AttachmentImport.h"
 #include "Attachments.h"
 #include "DataModule.h"
+#include "RecordVersion.h"
 #include "RegistrationTables.h"
 #include "ScriptRows.h"
 #include "ShareCommon.h"
@@ -214,7 +215,8 @@ bool TBackup::Restore(const QString &safetyFile)
                 progress(shown = percent);
             return true;
         }, &error);
-        return read && store.flush(&error) && files.stage(&error);
+        return read && store.flush(&error) && RecordVersions::RaiseAll(QStringLiteral("tb_dj_00"))
+               && files.stage(&error);
     });
     if (!stored) {
         if (error.isEmpty())

@@ -3,6 +3,7 @@
 #include "AttachmentImport.h"
 #include "DataModule.h"
 #include "ShareCommon.h"
+#include "SharedServer.h"
 
 #include <QDir>
 
@@ -28,6 +29,17 @@ bool ConnectForCommand(TDMOD &dmod)
         PrintLine(stderr, QStringLiteral("未找到配置文件%1,系统将退出!").arg(QDir::toNativeSeparators(SystemInfo().ConfigPath())));
         return false;
     }
+    // A command on a shared server runs under the account the environment names:
+    // there is nobody to ask, and the configuration holds no clerk's password.
+    if (SharedServer::Enabled()) {
+        const QString user = qEnvironmentVariable("SOLVANTER_DB_USER");
+        if (user.isEmpty()) {
+            PrintLine(stderr, QStringLiteral("共享模式下，命令以环境变量SOLVANTER_DB_USER和SOLVANTER_DB_PASSWORD给出的数据库账号连接，"
+                                             "请先设置。"));
+            return false;
+        }
+        SharedServer::SetAccount(user, qEnvironmentVariable("SOLVANTER_DB_PASSWORD"));
+    }
     switch (dmod.BringUp()) {
     case TDMOD::BringUpResult::Connected:
         // An import or export cut short last time is finished or undone first.
@@ -41,7 +53,8 @@ bool ConnectForCommand(TDMOD &dmod)
     case TDMOD::BringUpResult::ServerDown:
         if (!dmod.LastError().isEmpty())
             PrintLine(stderr, dmod.LastError());
-        PrintLine(stderr, QStringLiteral("数据库连接异常，请联系系统支持人员！"));
+        if (!SharedServer::Enabled())
+            PrintLine(stderr, QStringLiteral("数据库连接异常，请联系系统支持人员！"));
         return false;
     }
     return false;

@@ -4,6 +4,7 @@
 #include "Attachments.h"
 #include "ExchangeSteps.h"
 #include "DataModule.h"
+#include "RecordVersion.h"
 #include "RegistrationTables.h"
 #include "ShareCommon.h"
 #include "lib_Common.h"
@@ -974,7 +975,7 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
                 refusal = QStringLiteral("文件格式不正确！");
             return false;
         }
-        if (!batches.flushAll(&error))
+        if (!batches.flushAll(&error) || !RecordVersions::Raise(QStringLiteral("tb_dj_00"), {m_targetId}))
             return false;
         // Checked and copied inside the transaction: no other record can take a
         // name between the check and the commit.

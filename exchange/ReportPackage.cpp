@@ -3,6 +3,7 @@
 #include "AttachmentImport.h"
 #include "Attachments.h"
 #include "DataModule.h"
+#include "RecordVersion.h"
 #include "ReportTables.h"
 #include "ScriptRows.h"
 #include "ShareCommon.h"
@@ -452,6 +453,10 @@ bool TReportPackage::Import(const QString &workRegion, const QString &workYear)
                     }
             if (after.contains(t))
                 done << after.value(t);
+        }
+        if (!RecordVersions::Raise(QStringLiteral("tb_ppr_00"), m_ids)) {
+            error = DMOD->LastError();
+            return false;
         }
         if (!files.stage(&error))
             return false;

@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,8 +48,11 @@ bool TSqlScriptWriter::definition(const QString &table, QString *error)
         *error = DMOD->LastError();
         return false;
     }
-    return write(QStringLiteral("DROP TABLE IF EXISTS `%1`;\n%2;\n\n").arg(table.toLower(), q.value(1).toString()),
-                 error);
+    // The next value of a surrogate key's counter is the server's state, not data:
+    // a backup of the same rows reads the same.
+    QString create = q.value(1).toString();
+    create.remove(QRegularExpression(QStringLiteral(" AUTO_INCREMENT=\\d+")));
+    return write(QStringLiteral("DROP TABLE IF EXISTS `%1`;\n%2;\n\n").arg(table.toLower(), create), error);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "RegistrationStatus.h"
 #include "DataModule.h"
+#include "RecordVersion.h"
 
 const TStatusKeeper &RegistrationStatus()
 {
@@ -19,6 +20,7 @@ TFormOpening RegistrationPage(const QString &table, int position, TMarkMode mode
     opening.statusPosition = position;
     opening.markMode = mode;
     opening.status = &RegistrationStatus();
+    RecordVersions::SetKind(opening.status, QStringLiteral("tb_dj_00"));
     opening.printTemplate = printTemplate;
     return opening;
 }

@@ -1,5 +1,6 @@
 #include "ReportStatus.h"
 #include "DataModule.h"
+#include "RecordVersion.h"
 #include "ReportTables.h"
 
 const TStatusKeeper &ReportStatus()
@@ -20,6 +21,7 @@ TFormOpening ReportPage(const QString &table, int position, TMarkMode mode, cons
     opening.statusPosition = position;
     opening.markMode = mode;
     opening.status = &ReportStatus();
+    RecordVersions::SetKind(opening.status, QStringLiteral("tb_ppr_00"));
     opening.printTemplate = printTemplate;
     return opening;
 }

@@ -3,10 +3,12 @@
 #include "AttachmentImport.h"
 #include "DataCli.h"
 #include "DataModule.h"
+#include "LoginDialog.h"
 #include "MainForm.h"
 #include "ReferenceLoader.h"
 #include "RegistrationCli.h"
 #include "ShareCommon.h"
+#include "SharedServer.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -134,7 +136,12 @@ int main(int argc, char *argv[])
     }
 
     TDMOD dmod;
-    switch (dmod.BringUp()) {
+    // A shared server: the clerk logs in with their own account first.
+    bool cancelled = false;
+    const TDMOD::BringUpResult brought = SharedServer::Enabled() ? LogInToSharedServer(dmod, &cancelled) : dmod.BringUp();
+    if (cancelled)
+        return 0;
+    switch (brought) {
     case TDMOD::BringUpResult::Connected:
         break;
     case TDMOD::BringUpResult::BadPort:
@@ -151,6 +158,10 @@ int main(int argc, char *argv[])
                         QStringLiteral("警告"));
         return 1;
     case TDMOD::BringUpResult::OpenFailed:
+        if (SharedServer::Enabled()) { // the message says it all
+            Share().ErrorBox(dmod.LastError(), QStringLiteral("错误"));
+            return 1;
+        }
         Share().ErrorBox(dmod.LastError(), QStringLiteral("错误"));
         [[fallthrough]];
     case TDMOD::BringUpResult::ServerDown:

@@ -45,6 +45,30 @@ check "rows survive a restart" "镕化工" "$(sql "select qymc from tb_dj_00 whe
 check "indexes added to an older database" "4" "$(sql "select count(distinct table_name, index_name) from information_schema.STATISTICS where table_schema='whp' and index_name in ('ix_list','ix_year_list','ix_region')")"
 check "schema loads again harmlessly" "0" "$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot whp < "$data/schema.sql" >/dev/null 2>&1; echo $?)"
 
+# Every table has a primary key; a database made before the keys gets the same
+# ones when the schema is loaded into it again, its rows kept. A keyed table whose
+# rows already repeat the key gets the invisible counter instead.
+nokey="select count(*) from information_schema.TABLES t where t.TABLE_SCHEMA=database() and not exists (select 1 from information_schema.TABLE_CONSTRAINTS c where c.CONSTRAINT_SCHEMA=t.TABLE_SCHEMA and c.TABLE_NAME=t.TABLE_NAME and c.CONSTRAINT_TYPE='PRIMARY KEY')"
+keys="select TABLE_NAME, group_concat(COLUMN_NAME order by ORDINAL_POSITION) from information_schema.KEY_COLUMN_USAGE where TABLE_SCHEMA=database() and CONSTRAINT_NAME='PRIMARY' group by TABLE_NAME order by TABLE_NAME"
+oldsql() { mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot -N -B olddb -e "$1"; }
+check "every table has a primary key" "0" "$(sql "$nokey")"
+check "registration head keyed by iid" "iid" "$(sql "select group_concat(COLUMN_NAME) from information_schema.KEY_COLUMN_USAGE where TABLE_SCHEMA='whp' and TABLE_NAME='tb_dj_00' and CONSTRAINT_NAME='PRIMARY'")"
+check "surrogate key is invisible" "auto_increment, INVISIBLE" "$(sql "select EXTRA from information_schema.COLUMNS where TABLE_SCHEMA='whp' and TABLE_NAME='tb_dj_03_sub' and COLUMN_NAME='row_id'")"
+sql "create database olddb default character set gbk"
+# The schema as an older release had it: the tables without the keys' block.
+sed '/^DELIMITER \/\/$/,/^DELIMITER ;$/d' "$data/schema.sql" | mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot olddb
+check "old schema has no keys on record tables" "0" "$(oldsql "select count(*) from information_schema.TABLE_CONSTRAINTS where CONSTRAINT_SCHEMA='olddb' and TABLE_NAME like 'tb%' and CONSTRAINT_TYPE='PRIMARY KEY'")"
+oldsql "insert into tb_dj_00 (iid, qymc) values ('a', '甲'), ('b', '乙');
+        insert into tb_dj_03_sub (iid, XH, FL) values ('a', 1, 'S'), ('a', 1, 'S');
+        insert into tb_dj_01 (iid, gszch) values ('a', '1'), ('a', '2')"
+mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot olddb < "$data/schema.sql" || check "upgrade loads" 0 1
+check "upgraded: every table has a primary key" "0" "$(oldsql "$nokey")"
+check "upgraded keys are the new database's" "$(sql "$keys" | grep -v '^tb_dj_01	')" "$(oldsql "$keys" | grep -v '^tb_dj_01	')"
+check "repeated keys get the counter" "row_id" "$(oldsql "select group_concat(COLUMN_NAME) from information_schema.KEY_COLUMN_USAGE where TABLE_SCHEMA='olddb' and TABLE_NAME='tb_dj_01' and CONSTRAINT_NAME='PRIMARY'")"
+check "upgraded rows kept" "2 2 2" "$(oldsql "select (select count(*) from tb_dj_00), (select count(*) from tb_dj_03_sub), (select count(*) from tb_dj_01)" | tr '\t' ' ')"
+check "select * does not show the counter" "0" "$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot -B olddb -e "select * from tb_dj_03_sub" | head -1 | grep -c row_id)"
+sql "drop database olddb"
+
 out=$("$data/dbctl.sh" start /dev/null/impossible "$port" 2>&1); rc=$?
 check "unusable data folder fails" "1" "$rc"
 case "$out" in *"cannot create data folder"*) passes=$((passes+1));; *) echo "FAIL message: $out"; fails=$((fails+1));; esac

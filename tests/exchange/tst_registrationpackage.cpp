@@ -666,8 +666,9 @@ void TestRegistrationPackage::rowsOfOneTableGoInTogether()
     const int before = inserts();
     Lines lines;
     QCOMPARE(importPackage(zip, false, &lines), TRegistrationPackage::ImportResult::Imported);
-    // Three tables, and the one statement that records the files to come.
-    QCOMPARE(inserts() - before, 4);
+    // Three tables, the one statement that records the files to come, and the
+    // record's version.
+    QCOMPARE(inserts() - before, 5);
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_06 where iid='B3'")), 40);
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_06_zf where iid='B3'")), 80);
 }
