@@ -1,6 +1,7 @@
 #include "EnterpriseQuery.h"
 
 #include "DataModule.h"
+#include "NameGrams.h"
 #include "RegionTree.h"
 #include "ShareCommon.h"
 
@@ -31,66 +32,126 @@ QString literalPattern(const QString &text)
 
 } // namespace
 
+namespace {
+
+// One kind of record in the search: its head table and its year column, the
+// sheet tables that name its chemicals, its kind in the name pair table.
+struct Branch {
+    int kind;
+    QString table, year;
+};
+
+// A part of the name whose rarest pair combination reaches this many records of
+// a kind is common: reading the names in their order finds a page of them sooner
+// than fetching every one of those records and sorting them.
+constexpr int CommonPart = 5000;
+constexpr int MostGrams = 8;
+
+// Per kind, whether the records holding every pair of the name's part are few
+// (the pair path) or many (the ordered scan); the probe statement that told.
+QList<bool> fewHolders(const QStringList &grams, const QList<Branch> &branches, TEnterpriseStatement &st)
+{
+    QStringList counts;
+    for (const Branch &b : branches) {
+        const TGramMatch m = GramMatch(QStringLiteral("name_gram"), b.kind, grams);
+        counts << QStringLiteral("(select count(*) from (select %1 from %2 where %3 limit %4) x)")
+                      .arg(m.iid, m.tables, m.condition)
+                      .arg(CommonPart + 1);
+        st.probeValues += m.values;
+    }
+    st.probeSql = QStringLiteral("select ") + counts.join(QStringLiteral(", "));
+    QList<bool> few;
+    QSqlQuery q = DMOD->Select(st.probeSql, st.probeValues);
+    const bool read = q.isActive() && q.next();
+    for (int i = 0; i < branches.size(); ++i)
+        few << (read && q.value(i).toInt() <= CommonPart);
+    return few;
+}
+
+} // namespace
+
 TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int limit)
 {
-    // One condition text for both tables; each branch binds its own values.
+    const QList<Branch> branches{{1, QStringLiteral("tb_dj_00"), QStringLiteral("reg_year")},
+                                 {2, QStringLiteral("tb_ppr_00"), QStringLiteral("tb_year")}};
+    // The conditions on the head row, the same for both kinds.
     QStringList where;
     QVariantList values;
     const QString name = s.name.trimmed(), code = s.code.trimmed(), chemical = s.chemical.trimmed();
     if (!name.isEmpty()) {
-        where << QStringLiteral("qymc like ?");
+        where << QStringLiteral("h.qymc like ?");
         values << QLatin1Char('%') + literalPattern(name) + QLatin1Char('%');
     }
     if (!code.isEmpty()) {
-        where << QStringLiteral("zzjgdm like ?");
+        where << QStringLiteral("h.zzjgdm like ?");
         values << literalPattern(code) + QLatin1Char('%');
     }
     const QString region = s.region.trimmed();
     switch (Share().RegionLevel(region)) {
     case 1:
-        where << QStringLiteral("xzqh like ?");
+        where << QStringLiteral("h.xzqh like ?");
         values << region.left(2) + QLatin1Char('%');
         break;
     case 2:
-        where << QStringLiteral("xzqh like ?");
+        where << QStringLiteral("h.xzqh like ?");
         values << region.left(4) + QLatin1Char('%');
         break;
     case 3:
-        where << QStringLiteral("xzqh = ?");
+        where << QStringLiteral("h.xzqh = ?");
         values << region;
         break;
     default: // the country, or no region: everywhere
         break;
     }
-    QString registrations = where.join(QStringLiteral(" and "));
-    QString reports = registrations;
-    QVariantList registrationValues = values, reportValues = values;
-    if (!chemical.isEmpty()) {
-        const auto add = [](QString &condition, const QString &more) {
-            condition = condition.isEmpty() ? more : condition + QStringLiteral(" and ") + more;
-        };
-        // Names by their start (an index serves it); a CAS number whole. Report
-        // sheets carry no CAS number: the catalogue names its chemicals.
-        add(registrations, QStringLiteral("iid in (select iid from tb_dj_06 where whpmc like ? or WH_CAS = ?)"));
-        registrationValues << literalPattern(chemical) + QLatin1Char('%') << chemical;
-        add(reports, QStringLiteral("iid in (select iid from tb_ppr_02 where CP_Name like ? or CP_Name in "
-                                    "(select cname from d_xhwz where cas = ?))"));
-        reportValues << literalPattern(chemical) + QLatin1Char('%') << chemical;
-    }
-    const auto branch = [](const QString &select, const QString &condition) {
-        return condition.isEmpty() ? select : select + QStringLiteral(" where ") + condition;
-    };
+
     TEnterpriseStatement st;
-    // Each branch is cut to the limit in name order first, so a broad search
-    // does not sort every row of both tables.
-    st.sql = QStringLiteral("select * from ((%1 order by qymc, iid limit %3) union all (%2 order by qymc, iid limit %3)) r "
-                            "order by qymc, year desc, kind, iid limit %3")
-                 .arg(branch(QStringLiteral("select 1 as kind, iid, reg_year as year, qymc, zzjgdm, xzqh from tb_dj_00"),
-                             registrations),
-                      branch(QStringLiteral("select 2 as kind, iid, tb_year as year, qymc, zzjgdm, xzqh from tb_ppr_00"),
-                             reports))
+    // A part of two characters or more: the records holding all its pairs, when
+    // they are few, are fetched through the pair table and matched; the name
+    // condition above still decides, so the rows are exactly those of the match.
+    const QStringList grams = NameGrams(name, MostGrams);
+    const QList<bool> viaGrams = grams.isEmpty() ? QList<bool>{false, false} : fewHolders(grams, branches, st);
+
+    QStringList selects;
+    for (int i = 0; i < branches.size(); ++i) {
+        const Branch &b = branches.at(i);
+        QString from = b.table + QStringLiteral(" h");
+        QStringList conditions;
+        QVariantList fromValues, conditionValues;
+        if (viaGrams.at(i)) {
+            const TGramMatch m = GramMatch(QStringLiteral("name_gram"), b.kind, grams);
+            // The pairs first, the rarest leading (the server orders them), then
+            // the few head rows they name.
+            from = QStringLiteral("(%1) straight_join %2 h on h.iid = %3").arg(m.tables, b.table, m.iid);
+            conditions << m.condition;
+            conditionValues << m.values;
+        }
+        if (!chemical.isEmpty()) {
+            // Each way of naming the chemical reads its own index; the union
+            // names each record once. Names by their start; a CAS number whole.
+            // Report sheets carry no CAS number: the catalogue names its chemicals.
+            from += b.kind == 1 ? QStringLiteral(" join (select iid from tb_dj_06 where whpmc like ? union "
+                                                 "select iid from tb_dj_06 where WH_CAS = ?) c on c.iid = h.iid")
+                                : QStringLiteral(" join (select iid from tb_ppr_02 where CP_Name like ? union "
+                                                 "select iid from tb_ppr_02 where CP_Name in "
+                                                 "(select cname from d_xhwz where cas = ?)) c on c.iid = h.iid");
+            fromValues << literalPattern(chemical) + QLatin1Char('%') << chemical;
+        }
+        conditions += where;
+        conditionValues += values;
+        // Each branch is cut to the limit in name order first, so a broad search
+        // does not sort every row of both tables.
+        selects << QStringLiteral("(select %1 as kind, h.iid, h.%2 as year, h.qymc, h.zzjgdm, h.xzqh from %3%4 "
+                                  "order by h.qymc, h.iid limit %5)")
+                       .arg(b.kind)
+                       .arg(b.year, from,
+                            conditions.isEmpty() ? QString()
+                                                 : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")))
+                       .arg(limit);
+        st.values += fromValues + conditionValues;
+    }
+    st.sql = QStringLiteral("select * from (%1) r order by qymc, year desc, kind, iid limit %2")
+                 .arg(selects.join(QStringLiteral(" union all ")))
                  .arg(limit);
-    st.values = registrationValues + reportValues;
     return st;
 }
 
