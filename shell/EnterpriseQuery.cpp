@@ -34,46 +34,64 @@ QString literalPattern(const QString &text)
 
 namespace {
 
-// One kind of record in the search: its head table and its year column, the
-// sheet tables that name its chemicals, its kind in the name pair table.
+// One kind of record in the search: its kind in the name pair table, its head
+// table with the year column and the index that reads it in name order.
 struct Branch {
     int kind;
-    QString table, year;
+    QString table, year, nameOrder;
 };
 
-// A part of the name whose rarest pair combination reaches this many records of
-// a kind is common: reading the names in their order finds a page of them sooner
-// than fetching every one of those records and sorting them.
+// A part of the name whose pairs this many records of a kind hold together is
+// common: reading the names in their order finds a page of them sooner than
+// fetching every one of those records and sorting them.
 constexpr int CommonPart = 5000;
 constexpr int MostGrams = 8;
 
-// Per kind, whether the records holding every pair of the name's part are few
-// (the pair path) or many (the ordered scan); the probe statement that told.
-QList<bool> fewHolders(const QStringList &grams, const QList<Branch> &branches, TEnterpriseStatement &st)
+// The records of one kind holding every pair of the part, when they are few.
+struct Holders {
+    bool few = false;
+    QStringList iids;
+};
+
+// One statement for both kinds: the records holding all the pairs, at most one
+// more than the common count each.
+QList<Holders> holders(const QStringList &grams, const QList<Branch> &branches, TEnterpriseStatement &st)
 {
-    QStringList counts;
+    QStringList selects;
     for (const Branch &b : branches) {
         const TGramMatch m = GramMatch(QStringLiteral("name_gram"), b.kind, grams);
-        counts << QStringLiteral("(select count(*) from (select %1 from %2 where %3 limit %4) x)")
-                      .arg(m.iid, m.tables, m.condition)
-                      .arg(CommonPart + 1);
+        selects << QStringLiteral("(select %1 as kind, %2 from %3 where %4 limit %5)")
+                       .arg(b.kind)
+                       .arg(m.iid, m.tables, m.condition)
+                       .arg(CommonPart + 1);
         st.probeValues += m.values;
     }
-    st.probeSql = QStringLiteral("select ") + counts.join(QStringLiteral(", "));
-    QList<bool> few;
+    st.probeSql = selects.join(QStringLiteral(" union all "));
+    QList<Holders> out(branches.size());
     QSqlQuery q = DMOD->Select(st.probeSql, st.probeValues);
-    const bool read = q.isActive() && q.next();
-    for (int i = 0; i < branches.size(); ++i)
-        few << (read && q.value(i).toInt() <= CommonPart);
-    return few;
+    if (!q.isActive())
+        return out; // every kind read in name order: slower, the same rows
+    for (Holders &h : out)
+        h.few = true;
+    while (q.next()) {
+        for (int i = 0; i < branches.size(); ++i)
+            if (branches.at(i).kind == q.value(0).toInt())
+                out[i].iids << q.value(1).toString();
+    }
+    for (Holders &h : out)
+        if (h.iids.size() > CommonPart) {
+            h.few = false;
+            h.iids.clear();
+        }
+    return out;
 }
 
 } // namespace
 
 TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int limit)
 {
-    const QList<Branch> branches{{1, QStringLiteral("tb_dj_00"), QStringLiteral("reg_year")},
-                                 {2, QStringLiteral("tb_ppr_00"), QStringLiteral("tb_year")}};
+    const QList<Branch> branches{{1, QStringLiteral("tb_dj_00"), QStringLiteral("reg_year"), QStringLiteral("ix_list")},
+                                 {2, QStringLiteral("tb_ppr_00"), QStringLiteral("tb_year"), QStringLiteral("ix_name")}};
     // The conditions on the head row, the same for both kinds.
     QStringList where;
     QVariantList values;
@@ -87,7 +105,8 @@ TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int l
         values << literalPattern(code) + QLatin1Char('%');
     }
     const QString region = s.region.trimmed();
-    switch (Share().RegionLevel(region)) {
+    const int level = Share().RegionLevel(region);
+    switch (level) {
     case 1:
         where << QStringLiteral("h.xzqh like ?");
         values << region.left(2) + QLatin1Char('%');
@@ -106,10 +125,10 @@ TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int l
 
     TEnterpriseStatement st;
     // A part of two characters or more: the records holding all its pairs, when
-    // they are few, are fetched through the pair table and matched; the name
-    // condition above still decides, so the rows are exactly those of the match.
+    // they are few, are the only ones read and matched; the name condition above
+    // still decides, so the rows are exactly those of matching every name.
     const QStringList grams = NameGrams(name, MostGrams);
-    const QList<bool> viaGrams = grams.isEmpty() ? QList<bool>{false, false} : fewHolders(grams, branches, st);
+    const QList<Holders> held = grams.isEmpty() ? QList<Holders>(branches.size()) : holders(grams, branches, st);
 
     QStringList selects;
     for (int i = 0; i < branches.size(); ++i) {
@@ -117,13 +136,18 @@ TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int l
         QString from = b.table + QStringLiteral(" h");
         QStringList conditions;
         QVariantList fromValues, conditionValues;
-        if (viaGrams.at(i)) {
-            const TGramMatch m = GramMatch(QStringLiteral("name_gram"), b.kind, grams);
-            // The pairs first, the rarest leading (the server orders them), then
-            // the few head rows they name.
-            from = QStringLiteral("(%1) straight_join %2 h on h.iid = %3").arg(m.tables, b.table, m.iid);
-            conditions << m.condition;
-            conditionValues << m.values;
+        if (held.at(i).few) {
+            const QStringList &iids = held.at(i).iids;
+            conditions << (iids.isEmpty() ? QStringLiteral("false")
+                                          : QStringLiteral("h.iid in (%1)")
+                                                .arg(QStringList(iids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+            for (const QString &iid : iids)
+                conditionValues << iid;
+        } else if (!name.isEmpty() && level >= 1 && level <= 3) {
+            // A common part within a region: the region's rows, fetched by its
+            // index and sorted, are far fewer than the names read in order
+            // before a page of them is in both.
+            from += QStringLiteral(" ignore index for order by (%1)").arg(b.nameOrder);
         }
         if (!chemical.isEmpty()) {
             // Each way of naming the chemical reads its own index; the union

@@ -37,11 +37,11 @@ void TestEnterpriseSearch::setUp()
                                     "a\\b公司", "X", "", "１２３４", "化 工"};
     const QStringList reports{"南京甲化工有限公司", "xABCx", "aaab", "50_化工", "a%b公司", "Ａｂｃ", "化工化工化工"};
     for (int i = 0; i < registrations.size(); ++i)
-        QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00 (iid, reg_year, qymc) values (?, '2015', ?)"),
+        QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00 (iid, reg_year, qymc, xzqh) values (?, '2015', ?, '320102')"),
                            {QStringLiteral("D%1").arg(i), registrations.at(i)}));
     QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00 (iid, reg_year) values ('DN', '2015')")));
     for (int i = 0; i < reports.size(); ++i)
-        QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_ppr_00 (iid, tb_year, qymc) values (?, ?, ?)"),
+        QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_ppr_00 (iid, tb_year, qymc, xzqh) values (?, ?, ?, '320102')"),
                            {QStringLiteral("R%1").arg(i), QString::number(2013 + i), reports.at(i)}));
 }
 
@@ -78,7 +78,9 @@ void TestEnterpriseSearch::compareWithMatching()
 {
     for (const QString &part : parts()) {
         const TEnterpriseStatement st = EnterpriseSearchStatement({part, {}, {}, {}}, 100);
-        QCOMPARE(st.sql.contains(QStringLiteral("name_gram")), part.size() > 1);
+        QCOMPARE(st.probeSql.contains(QStringLiteral("name_gram")), part.size() > 1);
+        QCOMPARE(st.sql.contains(QStringLiteral("h.iid in (")) || st.sql.contains(QStringLiteral("where false")),
+                 part.size() > 1);
         QSqlQuery q = DMOD->Select(st.sql, st.values);
         QVERIFY2(q.isActive(), qPrintable(DMOD->LastError()));
         QStringList found;
@@ -121,6 +123,17 @@ void TestEnterpriseSearch::foundAsByMatchingEveryName()
 {
     verifyPairsMatchTheNames();
     compareWithMatching();
+    // A part read in name order within a region (the region's index is read
+    // instead): the same rows.
+    QVERIFY(DMOD->Exec(QStringLiteral("update tb_ppr_00 set xzqh = '110101' where iid = 'R3'")));
+    const TEnterpriseStatement st = EnterpriseSearchStatement({QStringLiteral("化"), {}, QStringLiteral("320000"), {}}, 100);
+    QVERIFY(st.sql.contains(QStringLiteral("ignore index")));
+    QSqlQuery q = DMOD->Select(st.sql, st.values);
+    QVERIFY2(q.isActive(), qPrintable(DMOD->LastError()));
+    QStringList found;
+    while (q.next())
+        found << q.value(1).toString();
+    QCOMPARE(found, (QStringList{"D4", "D1", "D10", "R6", "D0", "R0"})); // R3 "50_化工" is elsewhere
 }
 
 void TestEnterpriseSearch::pairsFollowEveryWrite()
