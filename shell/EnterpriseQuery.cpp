@@ -7,6 +7,8 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,36 +55,43 @@ struct Holders {
     QStringList iids;
 };
 
-// One statement for both kinds: the records holding all the pairs, at most one
-// more than the common count each.
+// One statement for both kinds: how many records hold all the pairs (counted up
+// to one more than a common part's), and their ids when they are few, as one
+// JSON array per kind so that a common part sends nothing back.
 QList<Holders> holders(const QStringList &grams, const QList<Branch> &branches, TEnterpriseStatement &st)
 {
     QStringList selects;
     for (const Branch &b : branches) {
         const TGramMatch m = GramMatch(QStringLiteral("name_gram"), b.kind, grams);
-        selects << QStringLiteral("(select %1 as kind, %2 from %3 where %4 limit %5)")
+        selects << QStringLiteral("(select %1 as kind, %2 as iid from %3 where %4 limit %5)")
                        .arg(b.kind)
                        .arg(m.iid, m.tables, m.condition)
                        .arg(CommonPart + 1);
         st.probeValues += m.values;
     }
-    st.probeSql = selects.join(QStringLiteral(" union all "));
+    st.probeSql = QStringLiteral("select kind, count(*), if(count(*) <= %1, json_arrayagg(iid), null) from (%2) x "
+                                 "group by kind")
+                      .arg(CommonPart)
+                      .arg(selects.join(QStringLiteral(" union all ")));
     QList<Holders> out(branches.size());
     QSqlQuery q = DMOD->Select(st.probeSql, st.probeValues);
     if (!q.isActive())
         return out; // every kind read in name order: slower, the same rows
     for (Holders &h : out)
-        h.few = true;
+        h.few = true; // a kind without a row has no holder
     while (q.next()) {
-        for (int i = 0; i < branches.size(); ++i)
-            if (branches.at(i).kind == q.value(0).toInt())
-                out[i].iids << q.value(1).toString();
-    }
-    for (Holders &h : out)
-        if (h.iids.size() > CommonPart) {
-            h.few = false;
-            h.iids.clear();
+        for (int i = 0; i < branches.size(); ++i) {
+            if (branches.at(i).kind != q.value(0).toInt())
+                continue;
+            if (q.value(1).toInt() > CommonPart) {
+                out[i].few = false;
+                continue;
+            }
+            const QJsonArray iids = QJsonDocument::fromJson(q.value(2).toString().toUtf8()).array();
+            for (const QJsonValue &iid : iids)
+                out[i].iids << iid.toString();
         }
+    }
     return out;
 }
 
