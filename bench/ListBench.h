@@ -151,8 +151,8 @@ inline bool fill(int rows, int reports)
     return ok;
 }
 
-// One statement through the mariadb client: the process's wall time and the
-// time the client itself reports for the statement.
+// Statements through one mariadb client process: the process's wall time and
+// the time the client itself reports for them.
 struct ClientTime {
     double wallMs = -1;
     double reportedMs = -1;
@@ -174,10 +174,16 @@ inline ClientTime clientTime(int port, const QString &sql)
         p.waitForFinished(120000);
         const QByteArray out = p.readAllStandardOutput();
         walls << t.nsecsElapsed() / 1e6;
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("rows? in set \\(([0-9.]+) sec\\)")).match(QString::fromUtf8(out.right(400)));
-        if (m.hasMatch())
-            reported << m.captured(1).toDouble() * 1000;
+        // Several statements: the times they report, added.
+        double sum = 0;
+        bool any = false;
+        auto it = QRegularExpression(QStringLiteral("(?:rows? in|Empty) set \\(([0-9.]+) sec\\)")).globalMatch(QString::fromUtf8(out));
+        while (it.hasNext()) {
+            sum += it.next().captured(1).toDouble() * 1000;
+            any = true;
+        }
+        if (any)
+            reported << sum;
     }
     std::sort(walls.begin(), walls.end());
     std::sort(reported.begin(), reported.end());

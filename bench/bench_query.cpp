@@ -1,8 +1,9 @@
 // Times the enterprise query page on a large database: 50,000 registrations and
 // 200,000 reports of every year, each with a chemical sheet (table five) or a
 // substance sheet (table two), beside the same statements run by the mariadb
-// command-line client. Starts a private database server of its own and removes it
-// afterwards.
+// command-line client; what the triggers that keep the names' pairs of characters
+// cost a save and a large import; the plans of the chemical search. Starts a
+// private database server of its own and removes it afterwards.
 //
 //   bench_query [--registrations N] [--reports M]
 
@@ -47,6 +48,74 @@ bool fillSheets(int registrations, int reports, const QList<Chemical> &chemicals
               });
 }
 
+// Milliseconds of one run of fn.
+double once(const std::function<bool()> &fn)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!fn())
+        say(QStringLiteral("failed: ") + DMOD->LastError());
+    return t.nsecsElapsed() / 1e6;
+}
+
+// What keeping the pairs costs: registrations written into the head table (its
+// triggers fill the pair table) beside the same into a copy of it without
+// triggers, in bulk (an import) and one at a time (a save).
+void triggerCost(int bulk)
+{
+    DMOD->Exec(QStringLiteral("drop table if exists dj_plain"));
+    DMOD->Exec(QStringLiteral("create table dj_plain like tb_dj_00"));
+    say(QString());
+    say(QStringLiteral("writing registrations | with pairs ms | without ms"));
+    const auto row = [](const QString &prefix) {
+        return [prefix](int i) {
+            return QVariantList{prefix + QString::number(i), QStringLiteral("2026"),
+                                QStringLiteral("宁波市精细化学品股份有限公司%1").arg(i), QStringLiteral("3302%1").arg(i)};
+        };
+    };
+    const QStringList columns{"iid", "reg_year", "qymc", "zzjgdm"};
+    const double withPairs = once([&] { return bulkInsert(QStringLiteral("tb_dj_00"), columns, bulk, row(QStringLiteral("T"))); });
+    const double without = once([&] { return bulkInsert(QStringLiteral("dj_plain"), columns, bulk, row(QStringLiteral("T"))); });
+    say(QStringLiteral("insert %1 (statements of 1000 rows) | %2 | %3").arg(bulk).arg(withPairs, 0, 'f', 0).arg(without, 0, 'f', 0));
+    const double deleteWith = once([] { return DMOD->Exec(QStringLiteral("delete from tb_dj_00 where iid like 'T%'")); });
+    const double deleteWithout = once([] { return DMOD->Exec(QStringLiteral("delete from dj_plain")); });
+    say(QStringLiteral("delete them | %1 | %2").arg(deleteWith, 0, 'f', 0).arg(deleteWithout, 0, 'f', 0));
+    for (const QString &table : {QStringLiteral("tb_dj_00"), QStringLiteral("dj_plain")}) {
+        int n = 0;
+        const double insert = timeIt([&] {
+            DMOD->Exec(QStringLiteral("insert into %1 (iid, reg_year, qymc) values (?, '2026', ?)").arg(table),
+                       {QStringLiteral("S%1").arg(++n), QStringLiteral("宁波市精细化学品股份有限公司")});
+        });
+        n = 0;
+        const double rename = timeIt([&] {
+            DMOD->Exec(QStringLiteral("update %1 set qymc = ? where iid = ?").arg(table),
+                       {QStringLiteral("宁波市新材料有限公司"), QStringLiteral("S%1").arg(++n)});
+        });
+        n = 0;
+        const double remove = timeIt([&] {
+            DMOD->Exec(QStringLiteral("delete from %1 where iid = ?").arg(table), {QStringLiteral("S%1").arg(++n)});
+        });
+        say(QStringLiteral("one row into %1: insert / rename / delete | %2 / %3 / %4")
+                .arg(table)
+                .arg(insert, 0, 'f', 1)
+                .arg(rename, 0, 'f', 1)
+                .arg(remove, 0, 'f', 1));
+    }
+    DMOD->Exec(QStringLiteral("drop table dj_plain"));
+}
+
+// The server's plan for a statement: table, access and index of each step.
+void explain(const QString &what, const TEnterpriseStatement &st)
+{
+    say(QString());
+    say(QStringLiteral("plan: ") + what);
+    QSqlQuery q = DMOD->Select(QStringLiteral("explain ") + st.sql, st.values);
+    while (q.next())
+        say(QStringLiteral("  %1 %2 %3 key=%4 rows=%5 %6")
+                .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(5).toString(),
+                     q.value(8).toString(), q.value(9).toString()));
+}
+
 int option(const QStringList &args, const QString &name, int fallback)
 {
     const int at = args.indexOf(name);
@@ -76,7 +145,7 @@ int main(int argc, char *argv[])
     }
     if (!fill(registrations, reports) || !fillSheets(registrations, reports, chemicals))
         return 1;
-    dmod.Exec(QStringLiteral("analyze table tb_dj_00, tb_ppr_00, tb_dj_06, tb_ppr_02"));
+    dmod.Exec(QStringLiteral("analyze table tb_dj_00, tb_ppr_00, tb_dj_06, tb_ppr_02, name_gram"));
     dmod.Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('000000','全国','2026')"));
 
     RegisterProgramForms();
@@ -105,6 +174,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("name, a part found once"), {name.right(9), {}, {}, {}}},
         {QStringLiteral("name, a part found everywhere"), {QStringLiteral("化工"), {}, {}, {}}},
         {QStringLiteral("name, a part found nowhere"), {QStringLiteral("无此企业"), {}, {}, {}}},
+        {QStringLiteral("name, common pairs in a rare part"), {QStringLiteral("化工厂2500"), {}, {}, {}}},
+        {QStringLiteral("name, one character found nowhere"), {QStringLiteral("X"), {}, {}, {}}},
         {QStringLiteral("organisation code, whole"), {{}, code, {}, {}}},
         {QStringLiteral("organisation code, first 4"), {{}, code.left(4), {}, {}}},
         {QStringLiteral("region, a province"), {{}, {}, county.left(2) + QStringLiteral("0000"), {}}},
@@ -117,8 +188,10 @@ int main(int argc, char *argv[])
     for (const auto &c : cases) {
         const TEnterpriseStatement st = EnterpriseSearchStatement(c.search, TQuery_Form::Limit + 1);
         int rows = 0;
+        // The statement that chooses the way (for a part of a name) and the search.
         const double statement = timeIt([&] {
-            QSqlQuery q = DMOD->Select(st.sql, st.values);
+            const TEnterpriseStatement s = EnterpriseSearchStatement(c.search, TQuery_Form::Limit + 1);
+            QSqlQuery q = DMOD->Select(s.sql, s.values);
             rows = 0;
             while (q.next())
                 ++rows;
@@ -142,7 +215,9 @@ int main(int argc, char *argv[])
             page->query_List->addTopLevelItems(items);
             QApplication::processEvents();
         });
-        const ClientTime client = clientTime(server.port, literal(st.sql, st.values));
+        const ClientTime client = clientTime(server.port, (st.probeSql.isEmpty() ? QString()
+                                                           : literal(st.probeSql, st.probeValues) + QStringLiteral(";\n"))
+                                                              + literal(st.sql, st.values));
         say(QStringLiteral("%1 | %2 | %3 | %4 | %5 / %6")
                 .arg(c.what.leftJustified(40))
                 .arg(rows, 5)
@@ -151,5 +226,9 @@ int main(int argc, char *argv[])
                 .arg(client.wallMs, 0, 'f', 1)
                 .arg(client.reportedMs, 0, 'f', 1));
     }
+    explain(QStringLiteral("chemical by name"), EnterpriseSearchStatement({{}, {}, {}, chemical.name}, TQuery_Form::Limit + 1));
+    explain(QStringLiteral("chemical by CAS number"), EnterpriseSearchStatement({{}, {}, {}, chemical.cas}, TQuery_Form::Limit + 1));
+    explain(QStringLiteral("name, a part found once"), EnterpriseSearchStatement({name.right(9), {}, {}, {}}, TQuery_Form::Limit + 1));
+    triggerCost(option(app.arguments(), QStringLiteral("--import"), 20000));
     return 0;
 }

@@ -992,6 +992,66 @@ CREATE INDEX IF NOT EXISTS `ix_cas` ON `tb_dj_06` (`WH_CAS`(40));
 CREATE INDEX IF NOT EXISTS `ix_name` ON `tb_ppr_02` (`CP_Name`(100));
 
 -- ---------------------------------------------------------------------------
+-- Pairs of characters of the enterprise names
+-- ---------------------------------------------------------------------------
+-- Every pair of neighbouring characters of each registration's (kind 1) and
+-- report's (kind 2) enterprise name, once per record: the records holding all
+-- the pairs of a typed part of a name are found through the key, and only
+-- their names are matched against the part (the enterprise query). The
+-- triggers below keep it in step inside every statement that writes a name
+-- (saves, imports, carry-over, deletes, restores), whichever part of the
+-- program writes.
+CREATE TABLE IF NOT EXISTS `name_gram` (
+  `kind` TINYINT     NOT NULL,
+  `gram` VARCHAR(2)  NOT NULL,
+  `iid`  VARCHAR(64) NOT NULL,
+  PRIMARY KEY (`kind`, `gram`, `iid`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+DELIMITER ;;
+-- The pairs of one record's name are found again from the name itself when it
+-- changes or goes: no second index by record is needed.
+CREATE OR REPLACE PROCEDURE `name_gram_put`(k TINYINT, id VARCHAR(64) CHARACTER SET gbk,
+                                            name VARCHAR(500) CHARACTER SET gbk)
+  INSERT IGNORE INTO `name_gram` (`kind`, `gram`, `iid`)
+    SELECT k, SUBSTRING(name, s.seq, 2), id FROM seq_1_to_499 s WHERE s.seq < CHAR_LENGTH(name);;
+CREATE OR REPLACE PROCEDURE `name_gram_drop`(k TINYINT, id VARCHAR(64) CHARACTER SET gbk,
+                                             name VARCHAR(500) CHARACTER SET gbk)
+  DELETE g FROM `name_gram` g JOIN seq_1_to_499 s ON s.seq < CHAR_LENGTH(name)
+   WHERE g.kind = k AND g.gram = SUBSTRING(name, s.seq, 2) AND g.iid = id;;
+
+CREATE OR REPLACE TRIGGER `tb_dj_00_gram_ins` AFTER INSERT ON `tb_dj_00` FOR EACH ROW
+  CALL name_gram_put(1, NEW.iid, NEW.qymc);;
+CREATE OR REPLACE TRIGGER `tb_dj_00_gram_upd` AFTER UPDATE ON `tb_dj_00` FOR EACH ROW
+  IF NOT (BINARY NEW.qymc <=> BINARY OLD.qymc) OR BINARY NEW.iid <> BINARY OLD.iid THEN
+    CALL name_gram_drop(1, OLD.iid, OLD.qymc);
+    CALL name_gram_put(1, NEW.iid, NEW.qymc);
+  END IF;;
+CREATE OR REPLACE TRIGGER `tb_dj_00_gram_del` AFTER DELETE ON `tb_dj_00` FOR EACH ROW
+  CALL name_gram_drop(1, OLD.iid, OLD.qymc);;
+
+CREATE OR REPLACE TRIGGER `tb_ppr_00_gram_ins` AFTER INSERT ON `tb_ppr_00` FOR EACH ROW
+  CALL name_gram_put(2, NEW.iid, NEW.qymc);;
+CREATE OR REPLACE TRIGGER `tb_ppr_00_gram_upd` AFTER UPDATE ON `tb_ppr_00` FOR EACH ROW
+  IF NOT (BINARY NEW.qymc <=> BINARY OLD.qymc) OR BINARY NEW.iid <> BINARY OLD.iid THEN
+    CALL name_gram_drop(2, OLD.iid, OLD.qymc);
+    CALL name_gram_put(2, NEW.iid, NEW.qymc);
+  END IF;;
+CREATE OR REPLACE TRIGGER `tb_ppr_00_gram_del` AFTER DELETE ON `tb_ppr_00` FOR EACH ROW
+  CALL name_gram_drop(2, OLD.iid, OLD.qymc);;
+DELIMITER ;
+
+-- A database made before the pairs gets them at its first start with them: a
+-- kind with no pairs at all while its head table holds names has never been
+-- filled (from then on the triggers keep every name's pairs).
+INSERT IGNORE INTO `name_gram` (`kind`, `gram`, `iid`)
+  SELECT 1, SUBSTRING(h.qymc, s.seq, 2), h.iid FROM `tb_dj_00` h JOIN seq_1_to_499 s ON s.seq < CHAR_LENGTH(h.qymc)
+   WHERE NOT EXISTS (SELECT 1 FROM `name_gram` WHERE `kind` = 1);
+INSERT IGNORE INTO `name_gram` (`kind`, `gram`, `iid`)
+  SELECT 2, SUBSTRING(h.qymc, s.seq, 2), h.iid FROM `tb_ppr_00` h JOIN seq_1_to_499 s ON s.seq < CHAR_LENGTH(h.qymc)
+   WHERE NOT EXISTS (SELECT 1 FROM `name_gram` WHERE `kind` = 2);
+
+-- ---------------------------------------------------------------------------
 -- Versions of registrations and reports
 -- ---------------------------------------------------------------------------
 -- Several desks may share one server. Every save of a page of a record, every

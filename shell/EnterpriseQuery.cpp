@@ -1,11 +1,14 @@
 #include "EnterpriseQuery.h"
 
 #include "DataModule.h"
+#include "NameGrams.h"
 #include "RegionTree.h"
 #include "ShareCommon.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,66 +34,157 @@ QString literalPattern(const QString &text)
 
 } // namespace
 
+namespace {
+
+// One kind of record in the search: its kind in the name pair table, its head
+// table with the year column and the index that reads it in name order.
+struct Branch {
+    int kind;
+    QString table, year, nameOrder;
+};
+
+// A part of the name whose pairs this many records of a kind hold together is
+// common: reading the names in their order finds a page of them sooner than
+// fetching every one of those records and sorting them.
+constexpr int CommonPart = 5000;
+constexpr int MostGrams = 8;
+
+// The records of one kind holding every pair of the part, when they are few.
+struct Holders {
+    bool few = false;
+    QStringList iids;
+};
+
+// One statement for both kinds: how many records hold all the pairs (counted up
+// to one more than a common part's), and their ids when they are few, as one
+// JSON array per kind so that a common part sends nothing back.
+QList<Holders> holders(const QStringList &grams, const QList<Branch> &branches, TEnterpriseStatement &st)
+{
+    QStringList selects;
+    for (const Branch &b : branches) {
+        const TGramMatch m = GramMatch(QStringLiteral("name_gram"), b.kind, grams);
+        selects << QStringLiteral("(select %1 as kind, %2 as iid from %3 where %4 limit %5)")
+                       .arg(b.kind)
+                       .arg(m.iid, m.tables, m.condition)
+                       .arg(CommonPart + 1);
+        st.probeValues += m.values;
+    }
+    st.probeSql = QStringLiteral("select kind, count(*), if(count(*) <= %1, json_arrayagg(iid), null) from (%2) x "
+                                 "group by kind")
+                      .arg(CommonPart)
+                      .arg(selects.join(QStringLiteral(" union all ")));
+    QList<Holders> out(branches.size());
+    QSqlQuery q = DMOD->Select(st.probeSql, st.probeValues);
+    if (!q.isActive())
+        return out; // every kind read in name order: slower, the same rows
+    for (Holders &h : out)
+        h.few = true; // a kind without a row has no holder
+    while (q.next()) {
+        for (int i = 0; i < branches.size(); ++i) {
+            if (branches.at(i).kind != q.value(0).toInt())
+                continue;
+            if (q.value(1).toInt() > CommonPart) {
+                out[i].few = false;
+                continue;
+            }
+            const QJsonArray iids = QJsonDocument::fromJson(q.value(2).toString().toUtf8()).array();
+            for (const QJsonValue &iid : iids)
+                out[i].iids << iid.toString();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int limit)
 {
-    // One condition text for both tables; each branch binds its own values.
+    const QList<Branch> branches{{1, QStringLiteral("tb_dj_00"), QStringLiteral("reg_year"), QStringLiteral("ix_list")},
+                                 {2, QStringLiteral("tb_ppr_00"), QStringLiteral("tb_year"), QStringLiteral("ix_name")}};
+    // The conditions on the head row, the same for both kinds.
     QStringList where;
     QVariantList values;
     const QString name = s.name.trimmed(), code = s.code.trimmed(), chemical = s.chemical.trimmed();
     if (!name.isEmpty()) {
-        where << QStringLiteral("qymc like ?");
+        where << QStringLiteral("h.qymc like ?");
         values << QLatin1Char('%') + literalPattern(name) + QLatin1Char('%');
     }
     if (!code.isEmpty()) {
-        where << QStringLiteral("zzjgdm like ?");
+        where << QStringLiteral("h.zzjgdm like ?");
         values << literalPattern(code) + QLatin1Char('%');
     }
     const QString region = s.region.trimmed();
-    switch (Share().RegionLevel(region)) {
+    const int level = Share().RegionLevel(region);
+    switch (level) {
     case 1:
-        where << QStringLiteral("xzqh like ?");
+        where << QStringLiteral("h.xzqh like ?");
         values << region.left(2) + QLatin1Char('%');
         break;
     case 2:
-        where << QStringLiteral("xzqh like ?");
+        where << QStringLiteral("h.xzqh like ?");
         values << region.left(4) + QLatin1Char('%');
         break;
     case 3:
-        where << QStringLiteral("xzqh = ?");
+        where << QStringLiteral("h.xzqh = ?");
         values << region;
         break;
     default: // the country, or no region: everywhere
         break;
     }
-    QString registrations = where.join(QStringLiteral(" and "));
-    QString reports = registrations;
-    QVariantList registrationValues = values, reportValues = values;
-    if (!chemical.isEmpty()) {
-        const auto add = [](QString &condition, const QString &more) {
-            condition = condition.isEmpty() ? more : condition + QStringLiteral(" and ") + more;
-        };
-        // Names by their start (an index serves it); a CAS number whole. Report
-        // sheets carry no CAS number: the catalogue names its chemicals.
-        add(registrations, QStringLiteral("iid in (select iid from tb_dj_06 where whpmc like ? or WH_CAS = ?)"));
-        registrationValues << literalPattern(chemical) + QLatin1Char('%') << chemical;
-        add(reports, QStringLiteral("iid in (select iid from tb_ppr_02 where CP_Name like ? or CP_Name in "
-                                    "(select cname from d_xhwz where cas = ?))"));
-        reportValues << literalPattern(chemical) + QLatin1Char('%') << chemical;
-    }
-    const auto branch = [](const QString &select, const QString &condition) {
-        return condition.isEmpty() ? select : select + QStringLiteral(" where ") + condition;
-    };
+
     TEnterpriseStatement st;
-    // Each branch is cut to the limit in name order first, so a broad search
-    // does not sort every row of both tables.
-    st.sql = QStringLiteral("select * from ((%1 order by qymc, iid limit %3) union all (%2 order by qymc, iid limit %3)) r "
-                            "order by qymc, year desc, kind, iid limit %3")
-                 .arg(branch(QStringLiteral("select 1 as kind, iid, reg_year as year, qymc, zzjgdm, xzqh from tb_dj_00"),
-                             registrations),
-                      branch(QStringLiteral("select 2 as kind, iid, tb_year as year, qymc, zzjgdm, xzqh from tb_ppr_00"),
-                             reports))
+    // A part of two characters or more: the records holding all its pairs, when
+    // they are few, are the only ones read and matched; the name condition above
+    // still decides, so the rows are exactly those of matching every name.
+    const QStringList grams = NameGrams(name, MostGrams);
+    const QList<Holders> held = grams.isEmpty() ? QList<Holders>(branches.size()) : holders(grams, branches, st);
+
+    QStringList selects;
+    for (int i = 0; i < branches.size(); ++i) {
+        const Branch &b = branches.at(i);
+        QString from = b.table + QStringLiteral(" h");
+        QStringList conditions;
+        QVariantList fromValues, conditionValues;
+        if (held.at(i).few) {
+            const QStringList &iids = held.at(i).iids;
+            conditions << (iids.isEmpty() ? QStringLiteral("false")
+                                          : QStringLiteral("h.iid in (%1)")
+                                                .arg(QStringList(iids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+            for (const QString &iid : iids)
+                conditionValues << iid;
+        } else if (!name.isEmpty() && level >= 1 && level <= 3) {
+            // A common part within a region: the region's rows, fetched by its
+            // index and sorted, are far fewer than the names read in order
+            // before a page of them is in both.
+            from += QStringLiteral(" ignore index for order by (%1)").arg(b.nameOrder);
+        }
+        if (!chemical.isEmpty()) {
+            // Each way of naming the chemical reads its own index; the union
+            // names each record once. Names by their start; a CAS number whole.
+            // Report sheets carry no CAS number: the catalogue names its chemicals.
+            from += b.kind == 1 ? QStringLiteral(" join (select iid from tb_dj_06 where whpmc like ? union "
+                                                 "select iid from tb_dj_06 where WH_CAS = ?) c on c.iid = h.iid")
+                                : QStringLiteral(" join (select iid from tb_ppr_02 where CP_Name like ? union "
+                                                 "select iid from tb_ppr_02 where CP_Name in "
+                                                 "(select cname from d_xhwz where cas = ?)) c on c.iid = h.iid");
+            fromValues << literalPattern(chemical) + QLatin1Char('%') << chemical;
+        }
+        conditions += where;
+        conditionValues += values;
+        // Each branch is cut to the limit in name order first, so a broad search
+        // does not sort every row of both tables.
+        selects << QStringLiteral("(select %1 as kind, h.iid, h.%2 as year, h.qymc, h.zzjgdm, h.xzqh from %3%4 "
+                                  "order by h.qymc, h.iid limit %5)")
+                       .arg(b.kind)
+                       .arg(b.year, from,
+                            conditions.isEmpty() ? QString()
+                                                 : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")))
+                       .arg(limit);
+        st.values += fromValues + conditionValues;
+    }
+    st.sql = QStringLiteral("select * from (%1) r order by qymc, year desc, kind, iid limit %2")
+                 .arg(selects.join(QStringLiteral(" union all ")))
                  .arg(limit);
-    st.values = registrationValues + reportValues;
     return st;
 }
 

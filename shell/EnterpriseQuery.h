@@ -24,11 +24,15 @@ struct TEnterpriseSearch {
 struct TEnterpriseStatement {
     QString sql;
     QVariantList values;
+    // The statement read to choose how to find a part of the name (none for a
+    // search without one), for measurements.
+    QString probeSql;
+    QVariantList probeValues;
 };
 
 // Registrations and reports that meet every criterion given, by name, the latest
 // year first; columns kind (1 registration, 2 report), iid, year, qymc, zzjgdm,
-// xzqh; at most `limit` rows.
+// xzqh; at most `limit` rows. Reads the database to choose the statement.
 TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &search, int limit);
 
 class TQuery_Form : public QWidget
