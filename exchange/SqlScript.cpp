@@ -831,7 +831,63 @@ bool TSqlScriptReader::statement(TScriptInsert *insert, bool *gotRows)
         return createStatement(t.line);
     if (isWord(t.text, "COMMIT"))
         return endOfStatement();
+    if (isWord(t.text, "DELIMITER"))
+        return delimiterBlock(t.line);
     return fail(t.line, QStringLiteral("不允许的语句（%1）").arg(t.text.left(40)));
+}
+
+// The text up to the end of the line, the line break taken too.
+bool TSqlScriptReader::restOfLine(QString *text)
+{
+    text->clear();
+    for (QChar c = peek(); !atEnd(c) && c != QLatin1Char('\n'); c = peek()) {
+        if (c.unicode() == 0xFFFD)
+            return fail(m_line, QStringLiteral("文本不是有效的%1编码").arg(QString::fromLatin1(m_charsetName)));
+        text->append(c);
+        advance();
+    }
+    advance();
+    return true;
+}
+
+// "DELIMITER" is a command of the command-line client. The dump tool writes each
+// table's triggers between "DELIMITER ;;" and "DELIMITER ;". The database's
+// triggers come from the program's own schema, never from a file, so such a
+// block is passed over unrun; a block that holds anything but trigger
+// definitions is refused.
+bool TSqlScriptReader::delimiterBlock(int line)
+{
+    static const QRegularExpression endLine(QStringLiteral("^\\s*DELIMITER\\s+;\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(
+        QStringLiteral("^(/\\*!\\d+\\s*)?CREATE\\s*(\\*/\\s*)?(/\\*!\\d+\\s+DEFINER\\s*=\\s*\\S+\\s*\\*/\\s*)?"
+                       "(/\\*!\\d+\\s*)?TRIGGER\\s"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto refuse = [&] { return fail(line, QStringLiteral("不允许的语句（DELIMITER）")); };
+    QString delimiter;
+    if (!restOfLine(&delimiter))
+        return false;
+    delimiter = delimiter.trimmed();
+    if (delimiter == QLatin1String(";"))
+        return true;
+    if (delimiter.isEmpty())
+        return refuse();
+    QString body, text;
+    for (;;) {
+        if (atEnd(peek()))
+            return refuse();
+        if (!restOfLine(&text))
+            return false;
+        if (endLine.match(text).hasMatch())
+            break;
+        body += text + QLatin1Char('\n');
+    }
+    for (const QString &piece : body.split(delimiter)) {
+        const QString definition = piece.trimmed();
+        if (!definition.isEmpty() && !trigger.match(definition).hasMatch())
+            return refuse();
+    }
+    return true;
 }
 
 bool TSqlScriptReader::next(TScriptInsert *insert)

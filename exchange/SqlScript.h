@@ -82,6 +82,8 @@ private:
     bool alterStatement(int line);
     bool dropStatement(int line);
     bool createStatement(int line);
+    bool delimiterBlock(int line);
+    bool restOfLine(QString *text);
 
     QIODevice *m_in;
     TScriptRules m_rules;

@@ -238,8 +238,14 @@ void TestSqlScript::hostileScriptsAreRefusedAtTheirLine_data()
     add("replace", "REPLACE INTO tb_dj_01 (iid) VALUES ('9');", QStringLiteral("第3行：不允许的语句（REPLACE"));
     add("delete", "DELETE FROM tb_dj_01;", QStringLiteral("第3行：不允许的语句（DELETE"));
     add("update", "UPDATE tb_dj_00 SET qymc='x';", QStringLiteral("第3行：不允许的语句（UPDATE"));
-    add("trigger", "DELIMITER ;;\n/*!50003 CREATE*/ /*!50017 DEFINER=`root`@`%`*/ /*!50003 TRIGGER t BEFORE INSERT ON tb_dj_00 "
-                   "FOR EACH ROW SET NEW.qymc='x' */;;\nDELIMITER ;",
+    add("delimiter block hiding a drop", "DELIMITER ;;\nDROP TABLE tb_dj_00;;\nDELIMITER ;",
+        QStringLiteral("第3行：不允许的语句（DELIMITER"));
+    add("trigger then a drop in one block",
+        "DELIMITER ;;\n/*!50003 CREATE*/ /*!50003 TRIGGER t BEFORE INSERT ON tb_dj_00 FOR EACH ROW SET NEW.qymc='x' */;;\n"
+        "DROP TABLE tb_dj_00;;\nDELIMITER ;",
+        QStringLiteral("第3行：不允许的语句（DELIMITER"));
+    add("delimiter block without its end", "DELIMITER ;;\n/*!50003 CREATE*/ /*!50003 TRIGGER t BEFORE INSERT ON tb_dj_00 "
+                                           "FOR EACH ROW SET NEW.qymc='x' */;;\n",
         QStringLiteral("第3行：不允许的语句（DELIMITER"));
     add("trigger without delimiter", "/*!50003 CREATE*/ /*!50017 DEFINER=`root`@`%`*/ /*!50003 TRIGGER t BEFORE INSERT ON tb_dj_00 "
                                      "FOR EACH ROW SET NEW.qymc='x' */;",
@@ -498,7 +504,12 @@ void TestSqlScript::everyShapeOfBackupRestoresBesideAHiddenColumn()
 {
     QVERIFY(DMOD->Exec(QStringLiteral("alter table tb_dj_05 add column row_no bigint invisible auto_increment unique")));
     const auto dropColumn = qScopeGuard([] { DMOD->Exec(QStringLiteral("alter table tb_dj_05 drop column row_no")); });
-    QVERIFY(DMOD->Column(QStringLiteral("tb_dj_05"), QStringLiteral("row_no")));
+    // The program's own column lists leave it out: only the server knows it is there.
+    QVERIFY(!DMOD->Column(QStringLiteral("tb_dj_05"), QStringLiteral("row_no")));
+    QCOMPARE(Number(QStringLiteral("select count(*) from information_schema.columns where table_schema = database() "
+                                   "and table_name = 'tb_dj_05' and column_name = 'row_no' "
+                                   "and extra like '%INVISIBLE%'")),
+             1);
     const QString other = QStringLiteral("3112593599917");
     QString error;
     // The fixture makes a value for every column; the hidden one takes its own.
