@@ -176,6 +176,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("name, a part found nowhere"), {QStringLiteral("无此企业"), {}, {}, {}}},
         {QStringLiteral("name, common pairs in a rare part"), {QStringLiteral("化工厂2500"), {}, {}, {}}},
         {QStringLiteral("name, one character found nowhere"), {QStringLiteral("X"), {}, {}, {}}},
+        {QStringLiteral("name, one character found everywhere"), {QStringLiteral("化"), {}, {}, {}}},
         {QStringLiteral("organisation code, whole"), {{}, code, {}, {}}},
         {QStringLiteral("organisation code, first 4"), {{}, code.left(4), {}, {}}},
         {QStringLiteral("region, a province"), {{}, {}, county.left(2) + QStringLiteral("0000"), {}}},

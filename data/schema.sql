@@ -1010,15 +1010,22 @@ CREATE TABLE IF NOT EXISTS `name_gram` (
 
 DELIMITER ;;
 -- The pairs of one record's name are found again from the name itself when it
--- changes or goes: no second index by record is needed.
+-- changes or goes: no second index by record is needed. The name's last
+-- character is kept too, on its own: every other character begins a pair, so
+-- the records holding one character are those with a pair or a last character
+-- starting with it, one range of the key.
 CREATE OR REPLACE PROCEDURE `name_gram_put`(k TINYINT, id VARCHAR(64) CHARACTER SET gbk,
                                             name VARCHAR(500) CHARACTER SET gbk)
   INSERT IGNORE INTO `name_gram` (`kind`, `gram`, `iid`)
-    SELECT k, SUBSTRING(name, s.seq, 2), id FROM seq_1_to_499 s WHERE s.seq < CHAR_LENGTH(name);;
+    SELECT k, SUBSTRING(name, s.seq, 2), id FROM seq_1_to_499 s WHERE s.seq < CHAR_LENGTH(name)
+    UNION ALL SELECT k, RIGHT(name, 1), id FROM DUAL WHERE CHAR_LENGTH(name) > 0;;
 CREATE OR REPLACE PROCEDURE `name_gram_drop`(k TINYINT, id VARCHAR(64) CHARACTER SET gbk,
                                              name VARCHAR(500) CHARACTER SET gbk)
+BEGIN
   DELETE g FROM `name_gram` g JOIN seq_1_to_499 s ON s.seq < CHAR_LENGTH(name)
-   WHERE g.kind = k AND g.gram = SUBSTRING(name, s.seq, 2) AND g.iid = id;;
+   WHERE g.kind = k AND g.gram = SUBSTRING(name, s.seq, 2) AND g.iid = id;
+  DELETE FROM `name_gram` WHERE `kind` = k AND `gram` = RIGHT(name, 1) AND `iid` = id;
+END;;
 
 CREATE OR REPLACE TRIGGER `tb_dj_00_gram_ins` AFTER INSERT ON `tb_dj_00` FOR EACH ROW
   CALL name_gram_put(1, NEW.iid, NEW.qymc);;
@@ -1046,10 +1053,14 @@ DELIMITER ;
 -- filled (from then on the triggers keep every name's pairs).
 INSERT IGNORE INTO `name_gram` (`kind`, `gram`, `iid`)
   SELECT 1, SUBSTRING(h.qymc, s.seq, 2), h.iid FROM `tb_dj_00` h JOIN seq_1_to_499 s ON s.seq < CHAR_LENGTH(h.qymc)
-   WHERE NOT EXISTS (SELECT 1 FROM `name_gram` WHERE `kind` = 1);
+   WHERE NOT EXISTS (SELECT 1 FROM `name_gram` WHERE `kind` = 1)
+  UNION ALL SELECT 1, RIGHT(h.qymc, 1), h.iid FROM `tb_dj_00` h
+   WHERE CHAR_LENGTH(h.qymc) > 0 AND NOT EXISTS (SELECT 1 FROM `name_gram` WHERE `kind` = 1);
 INSERT IGNORE INTO `name_gram` (`kind`, `gram`, `iid`)
   SELECT 2, SUBSTRING(h.qymc, s.seq, 2), h.iid FROM `tb_ppr_00` h JOIN seq_1_to_499 s ON s.seq < CHAR_LENGTH(h.qymc)
-   WHERE NOT EXISTS (SELECT 1 FROM `name_gram` WHERE `kind` = 2);
+   WHERE NOT EXISTS (SELECT 1 FROM `name_gram` WHERE `kind` = 2)
+  UNION ALL SELECT 2, RIGHT(h.qymc, 1), h.iid FROM `tb_ppr_00` h
+   WHERE CHAR_LENGTH(h.qymc) > 0 AND NOT EXISTS (SELECT 1 FROM `name_gram` WHERE `kind` = 2);
 
 -- ---------------------------------------------------------------------------
 -- Versions of registrations and reports

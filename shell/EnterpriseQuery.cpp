@@ -43,10 +43,6 @@ struct Branch {
     QString table, year, nameOrder;
 };
 
-// A part of the name whose pairs this many records of a kind hold together is
-// common: reading the names in their order finds a page of them sooner than
-// fetching every one of those records and sorting them.
-constexpr int CommonPart = 5000;
 constexpr int MostGrams = 8;
 
 // The records of one kind holding every pair of the part, when they are few.
@@ -58,20 +54,32 @@ struct Holders {
 // One statement for both kinds: how many records hold all the pairs (counted up
 // to one more than a common part's), and their ids when they are few, as one
 // JSON array per kind so that a common part sends nothing back.
-QList<Holders> holders(const QStringList &grams, const QList<Branch> &branches, TEnterpriseStatement &st)
+// A part of one character has no pair: the records holding it are those with a
+// pair starting with it or ending their name with it (kept on its own), one
+// range of the table's key.
+QList<Holders> holders(const QString &part, int commonPart, const QList<Branch> &branches, TEnterpriseStatement &st)
 {
+    const QStringList grams = NameGrams(part, MostGrams);
     QStringList selects;
     for (const Branch &b : branches) {
+        if (grams.isEmpty()) {
+            selects << QStringLiteral("(select distinct %1 as kind, g.iid from name_gram g "
+                                      "where g.kind = ? and g.gram like ? limit %2)")
+                           .arg(b.kind)
+                           .arg(commonPart + 1);
+            st.probeValues << b.kind << literalPattern(part) + QLatin1Char('%');
+            continue;
+        }
         const TGramMatch m = GramMatch(QStringLiteral("name_gram"), b.kind, grams);
         selects << QStringLiteral("(select %1 as kind, %2 as iid from %3 where %4 limit %5)")
                        .arg(b.kind)
                        .arg(m.iid, m.tables, m.condition)
-                       .arg(CommonPart + 1);
+                       .arg(commonPart + 1);
         st.probeValues += m.values;
     }
     st.probeSql = QStringLiteral("select kind, count(*), if(count(*) <= %1, json_arrayagg(iid), null) from (%2) x "
                                  "group by kind")
-                      .arg(CommonPart)
+                      .arg(commonPart)
                       .arg(selects.join(QStringLiteral(" union all ")));
     QList<Holders> out(branches.size());
     QSqlQuery q = DMOD->Select(st.probeSql, st.probeValues);
@@ -83,7 +91,7 @@ QList<Holders> holders(const QStringList &grams, const QList<Branch> &branches, 
         for (int i = 0; i < branches.size(); ++i) {
             if (branches.at(i).kind != q.value(0).toInt())
                 continue;
-            if (q.value(1).toInt() > CommonPart) {
+            if (q.value(1).toInt() > commonPart) {
                 out[i].few = false;
                 continue;
             }
@@ -97,7 +105,10 @@ QList<Holders> holders(const QStringList &grams, const QList<Branch> &branches, 
 
 } // namespace
 
-TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int limit)
+// A part of the name whose pairs many records of a kind hold together is common:
+// reading the names in their order finds a page of them sooner than fetching
+// every one of those records and sorting them.
+TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int limit, int commonPart)
 {
     const QList<Branch> branches{{1, QStringLiteral("tb_dj_00"), QStringLiteral("reg_year"), QStringLiteral("ix_list")},
                                  {2, QStringLiteral("tb_ppr_00"), QStringLiteral("tb_year"), QStringLiteral("ix_name")}};
@@ -133,11 +144,10 @@ TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &s, int l
     }
 
     TEnterpriseStatement st;
-    // A part of two characters or more: the records holding all its pairs, when
+    // The records holding all the part's pairs (or its one character), when
     // they are few, are the only ones read and matched; the name condition above
     // still decides, so the rows are exactly those of matching every name.
-    const QStringList grams = NameGrams(name, MostGrams);
-    const QList<Holders> held = grams.isEmpty() ? QList<Holders>(branches.size()) : holders(grams, branches, st);
+    const QList<Holders> held = name.isEmpty() ? QList<Holders>(branches.size()) : holders(name, commonPart, branches, st);
 
     QStringList selects;
     for (int i = 0; i < branches.size(); ++i) {

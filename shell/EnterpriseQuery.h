@@ -32,8 +32,10 @@ struct TEnterpriseStatement {
 
 // Registrations and reports that meet every criterion given, by name, the latest
 // year first; columns kind (1 registration, 2 report), iid, year, qymc, zzjgdm,
-// xzqh; at most `limit` rows. Reads the database to choose the statement.
-TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &search, int limit);
+// xzqh; at most `limit` rows. Reads the database to choose the statement: a part
+// of the name held by more than `commonPart` records of a kind is read in name
+// order instead of record by record.
+TEnterpriseStatement EnterpriseSearchStatement(const TEnterpriseSearch &search, int limit, int commonPart = 5000);
 
 class TQuery_Form : public QWidget
 {

@@ -73,14 +73,14 @@ void TestEnterpriseSearch::pairsOfAName()
 }
 
 // The search's rows against every name matched by the same pattern, in the
-// search's order; a part of two characters or more goes through the pairs.
+// search's order; every part goes through the pairs (one character through
+// the pairs starting with it and the names' last characters).
 void TestEnterpriseSearch::compareWithMatching()
 {
     for (const QString &part : parts()) {
         const TEnterpriseStatement st = EnterpriseSearchStatement({part, {}, {}, {}}, 100);
-        QCOMPARE(st.probeSql.contains(QStringLiteral("name_gram")), part.size() > 1);
-        QCOMPARE(st.sql.contains(QStringLiteral("h.iid in (")) || st.sql.contains(QStringLiteral("where false")),
-                 part.size() > 1);
+        QVERIFY(st.probeSql.contains(QStringLiteral("name_gram")));
+        QVERIFY(st.sql.contains(QStringLiteral("h.iid in (")) || st.sql.contains(QStringLiteral("where false")));
         QSqlQuery q = DMOD->Select(st.sql, st.values);
         QVERIFY2(q.isActive(), qPrintable(DMOD->LastError()));
         QStringList found;
@@ -108,7 +108,9 @@ void TestEnterpriseSearch::verifyPairsMatchTheNames()
 {
     const QString expected = QStringLiteral(
         "select kind, substring(qymc, s.seq, 2) as gram, iid from (select 1 as kind, iid, qymc from tb_dj_00 "
-        "union all select 2, iid, qymc from tb_ppr_00) h join seq_1_to_499 s on s.seq < char_length(h.qymc)");
+        "union all select 2, iid, qymc from tb_ppr_00) h join seq_1_to_499 s on s.seq < char_length(h.qymc) "
+        "union all select 1, right(qymc, 1), iid from tb_dj_00 where char_length(qymc) > 0 "
+        "union all select 2, right(qymc, 1), iid from tb_ppr_00 where char_length(qymc) > 0");
     QCOMPARE(Number(QStringLiteral("select count(*) from (%1) e where not exists (select 1 from name_gram g "
                                    "where g.kind = e.kind and g.gram = e.gram and g.iid = e.iid)")
                         .arg(expected)),
@@ -123,10 +125,11 @@ void TestEnterpriseSearch::foundAsByMatchingEveryName()
 {
     verifyPairsMatchTheNames();
     compareWithMatching();
-    // A part read in name order within a region (the region's index is read
-    // instead): the same rows.
+    // A common part read in name order within a region (the region's index is
+    // read instead): the same rows.
     QVERIFY(DMOD->Exec(QStringLiteral("update tb_ppr_00 set xzqh = '110101' where iid = 'R3'")));
-    const TEnterpriseStatement st = EnterpriseSearchStatement({QStringLiteral("化"), {}, QStringLiteral("320000"), {}}, 100);
+    const TEnterpriseStatement st =
+        EnterpriseSearchStatement({QStringLiteral("化"), {}, QStringLiteral("320000"), {}}, 100, 2);
     QVERIFY(st.sql.contains(QStringLiteral("ignore index")));
     QSqlQuery q = DMOD->Select(st.sql, st.values);
     QVERIFY2(q.isActive(), qPrintable(DMOD->LastError()));
