@@ -171,6 +171,9 @@ int main(int argc, char *argv[])
         for (const char *code : {"000000", "320000", "320102"}) {
             const QString region = QString::fromLatin1(code);
             const int runs = region == QLatin1String("000000") ? 3 : 5;
+            // One untimed run first, so the program does not pay alone for the
+            // server reading the totals from disk (the client runs after it).
+            form->ShowSummary(region);
             const double program = timeMs([&] { form->ShowSummary(region); }, runs);
             const double query = timeMs([&] { RunSummary(table, dmod.WorkYear, region); }, runs);
             // What the program sends: the recount check (nothing marked) and the statement over the totals.
