@@ -100,6 +100,12 @@ bool TSqlScriptReader::fail(int line, const QString &what)
     return false;
 }
 
+// Text that does not decode in the file's encoding, at the current line.
+bool TSqlScriptReader::badText()
+{
+    return fail(m_line, QStringLiteral("文本不是有效的%1编码").arg(QString::fromLatin1(m_charsetName)));
+}
+
 // A dump names its encoding with SET NAMES in its first lines, which are plain
 // ASCII whatever the encoding; the text before the first other byte is searched.
 bool TSqlScriptReader::chooseCharset()
@@ -169,7 +175,7 @@ bool TSqlScriptReader::more()
     // A bad sequence shows as U+FFFD, which stops the reading where it stands;
     // a decoder that leaves no mark stops it here.
     if (m_decoder.hasError() && !text.contains(QChar(0xFFFD)))
-        fail(m_line, QStringLiteral("文本不是有效的%1编码").arg(QString::fromLatin1(m_charsetName)));
+        badText();
     return true;
 }
 
@@ -213,7 +219,7 @@ bool TSqlScriptReader::skipSpaceAndComments()
                                               && (peek(2).isSpace() || atEnd(peek(2))))) {
             while (!atEnd(peek()) && peek() != QLatin1Char('\n')) {
                 if (peek().unicode() == 0xFFFD)
-                    return fail(m_line, QStringLiteral("文本不是有效的%1编码").arg(QString::fromLatin1(m_charsetName)));
+                    return badText();
                 advance();
             }
         } else if (c == QLatin1Char('*') && peek(1) == QLatin1Char('/') && m_versionDepth > 0) {
@@ -247,7 +253,7 @@ bool TSqlScriptReader::skipSpaceAndComments()
             advance(2);
             while (!atEnd(peek()) && !(peek() == QLatin1Char('*') && peek(1) == QLatin1Char('/'))) {
                 if (peek().unicode() == 0xFFFD)
-                    return fail(m_line, QStringLiteral("文本不是有效的%1编码").arg(QString::fromLatin1(m_charsetName)));
+                    return badText();
                 advance();
             }
             if (atEnd(peek()))
@@ -285,7 +291,7 @@ bool TSqlScriptReader::lexQuoted(QChar quote, Token *t)
             return fail(line, quote == QLatin1Char('`') ? QStringLiteral("名称的引号没有结束")
                                                         : QStringLiteral("字符串没有结束"));
         if (c.unicode() == 0xFFFD)
-            return fail(m_line, QStringLiteral("文本不是有效的%1编码").arg(QString::fromLatin1(m_charsetName)));
+            return badText();
         advance();
         if (c == quote) {
             if (peek() == quote) { // doubled quote
@@ -406,7 +412,7 @@ bool TSqlScriptReader::lex(Token *t)
         return true;
     }
     if (c.unicode() == 0xFFFD)
-        return fail(m_line, QStringLiteral("文本不是有效的%1编码").arg(QString::fromLatin1(m_charsetName)));
+        return badText();
     if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
         return lexQuoted(c, t);
     if ((c == QLatin1Char('x') || c == QLatin1Char('X')) && peek(1) == QLatin1Char('\''))
@@ -842,7 +848,7 @@ bool TSqlScriptReader::restOfLine(QString *text)
     text->clear();
     for (QChar c = peek(); !atEnd(c) && c != QLatin1Char('\n'); c = peek()) {
         if (c.unicode() == 0xFFFD)
-            return fail(m_line, QStringLiteral("文本不是有效的%1编码").arg(QString::fromLatin1(m_charsetName)));
+            return badText();
         text->append(c);
         advance();
     }

@@ -71,6 +71,7 @@ private:
     Token &look();
     Token take();
     bool fail(int line, const QString &what);
+    bool badText();
 
     bool statement(TScriptInsert *insert, bool *gotRows);
     bool tableName(QString *table);
