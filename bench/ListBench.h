@@ -3,6 +3,7 @@
 // made-up set of registrations and reports, medians, and the same statement
 // through the mariadb client.
 
+#include "BenchConfig.h"
 #include "DataModule.h"
 #include "ShareCommon.h"
 
@@ -210,15 +211,8 @@ inline bool OpenBenchDatabase(Server &server, const QString &folder, TDMOD &dmod
         say(QStringLiteral("the database server did not start"));
         return false;
     }
-    QDir(folder).mkpath(QStringLiteral("conf"));
-    QFile conf(folder + QStringLiteral("/conf/SysConfig.ini"));
-    if (!conf.open(QIODevice::WriteOnly))
+    if (!ConfigureForServer(folder, server.port, QStringLiteral("codeOrName=1\n")))
         return false;
-    conf.write(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\nDBPassWord=\ncodeOrName=1\n")
-                   .arg(server.port)
-                   .toUtf8());
-    conf.close();
-    InitSystemInfo(folder);
     TShare::SetResponder([](const TShare::Box &box) {
         say(QStringLiteral("message: ") + box.text);
         return QMessageBox::Ok;

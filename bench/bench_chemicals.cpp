@@ -5,6 +5,7 @@
 //   bench_chemicals PORT     (chemicals.sh starts the private database)
 
 #include "BenchTiming.h"
+#include "BenchConfig.h"
 #include "DataModule.h"
 #include "ProgramLook.h"
 #include "ShareCommon.h"
@@ -171,12 +172,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("conf"));
-    QFile ini(dir.filePath(QStringLiteral("conf/SysConfig.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\nDBPassWord=\n").arg(port).toUtf8());
-    ini.close();
-    InitSystemInfo(dir.path());
+    ConfigureForServer(dir.path(), port);
     int boxes = 0;
     TShare::SetResponder([&boxes](const TShare::Box &box) {
         ++boxes;

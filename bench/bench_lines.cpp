@@ -4,6 +4,7 @@
 //
 //   bench_lines PORT     (lines.sh starts the private database)
 
+#include "BenchConfig.h"
 #include "DataModule.h"
 #include "ProgramLook.h"
 #include "ShareCommon.h"
@@ -184,13 +185,7 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale::c());
     const int port = app.arguments().value(1).toInt();
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("conf"));
-    QFile ini(dir.filePath(QStringLiteral("conf/SysConfig.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\nDBPassWord=\n")
-                  .arg(port).toUtf8());
-    ini.close();
-    InitSystemInfo(dir.path());
+    ConfigureForServer(dir.path(), port);
     TShare::SetResponder([](const TShare::Box &box) {
         if (box.text != QStringLiteral("保存草稿成功！"))
             std::fprintf(stderr, "message: %s\n", qPrintable(box.text));

@@ -6,6 +6,7 @@
 #include "ChemCatalogue.h"
 #include "ChemSearch.h"
 #include "BenchTiming.h"
+#include "BenchConfig.h"
 #include "DataModule.h"
 #include "Pickers.h"
 #include "ShareCommon.h"
@@ -110,13 +111,7 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale::c());
     const int port = app.arguments().value(1).toInt();
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("conf"));
-    QFile ini(dir.filePath(QStringLiteral("conf/SysConfig.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\nDBPassWord=\n")
-                  .arg(port).toUtf8());
-    ini.close();
-    InitSystemInfo(dir.path());
+    ConfigureForServer(dir.path(), port);
     TShare::SetResponder([](const TShare::Box &box) {
         std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
         return QMessageBox::Ok;

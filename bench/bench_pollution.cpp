@@ -4,6 +4,7 @@
 //
 //   bench_pollution PORT [ROWS]      (a private server with the schema, see pollution.sh)
 
+#include "BenchConfig.h"
 #include "DataModule.h"
 #include "ProgramLook.h"
 #include "ShareCommon.h"
@@ -115,12 +116,7 @@ int main(int argc, char *argv[])
     const int port = app.arguments().value(1).toInt();
     const int rows = app.arguments().value(2, QStringLiteral("50")).toInt();
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("conf"));
-    QFile ini(dir.filePath(QStringLiteral("conf/SysConfig.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\nDBPassWord=\n").arg(port).toUtf8());
-    ini.close();
-    InitSystemInfo(dir.path());
+    ConfigureForServer(dir.path(), port);
     int messages = 0;
     TShare::SetResponder([&messages](const TShare::Box &) {
         ++messages;

@@ -4,6 +4,7 @@
 //
 //   bench_report PORT     (report.sh starts the private database)
 
+#include "BenchConfig.h"
 #include "DataModule.h"
 #include "ShareCommon.h"
 #include "ppr_1_Frm.h"
@@ -90,14 +91,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int port = app.arguments().value(1).toInt();
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("conf"));
-    QFile ini(dir.filePath(QStringLiteral("conf/SysConfig.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[System]\nDBHostIp=127.0.0.1\nDBHostPort=%1\nDBUserName=root\nDBPassWord=\n")
-                  .arg(port)
-                  .toUtf8());
-    ini.close();
-    InitSystemInfo(dir.path());
+    ConfigureForServer(dir.path(), port);
     TShare::SetResponder([](const TShare::Box &) { return QMessageBox::Ok; });
     TDMOD dmod;
     if (!dmod.OpenMainConnection()) {
