@@ -1,11 +1,13 @@
 // Server bring-up, the settings row and the registration status string.
 #include "DataModule.h"
+#include "ServerHandle.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -25,6 +27,7 @@ private slots:
     void statusString_data();
     void statusString();
     void markWithoutStoredRowChangesOnlyTheWorkingCopy();
+    void serverHandleIsTheSameSession();
 };
 
 static int freePort()
@@ -224,6 +227,29 @@ void TestDataModule::markWithoutStoredRowChangesOnlyTheWorkingCopy()
     QCOMPARE(dmod->CurrentRegStatus, QStringLiteral("0001000"));
     QVERIFY(dmod->SetRegistrationStatus(QStringLiteral("missing"), QStringLiteral("1"), 2));
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_00")), 0);
+}
+
+
+// The bulk paths read through the client library's handle: it must be the very
+// session Qt uses (same variables, same open transaction), and absent when closed.
+void TestDataModule::serverHandleIsTheSameSession()
+{
+    TestDatabase db;
+    QSqlDatabase conn = db.dmod().db();
+    MYSQL *handle = ServerHandle(conn);
+    QVERIFY(handle);
+    QSqlQuery q(conn);
+    QVERIFY(q.exec(QStringLiteral("set @handle_probe = 'seen'")));
+    QCOMPARE(mysql_query(handle, "select @handle_probe"), 0);
+    MYSQL_RES *result = mysql_store_result(handle);
+    QVERIFY(result);
+    MYSQL_ROW row = mysql_fetch_row(result);
+    QVERIFY(row && row[0]);
+    QCOMPARE(QByteArray(row[0]), QByteArray("seen"));
+    mysql_free_result(result);
+    QVERIFY(q.exec(QStringLiteral("select 1")) && q.next()); // Qt carries on after the handle's use
+
+    QVERIFY(!ServerHandle(QSqlDatabase()));
 }
 
 QTEST_MAIN(TestDataModule)
