@@ -344,7 +344,7 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
 // Storing
 // ---------------------------------------------------------------------------
 
-TScriptRowStore::TScriptRowStore(Note note) : m_note(std::move(note)) {}
+TScriptRowStore::TScriptRowStore(Note note) : m_note(std::move(note)), m_bulk(DMOD->db()) {}
 
 const TScriptRowStore::Mapping *TScriptRowStore::mapping(const TScriptInsert &insert, QString *error)
 {
@@ -402,38 +402,47 @@ bool TScriptRowStore::add(const TScriptInsert &insert, QString *error)
     if (insert.table != m_table || m->columns != m_columns) {
         if (!flush(error))
             return false;
+        m_table.clear();
+        if (!m_bulk.prepare(insert.table, m->columns, m->binary)) {
+            *error = m_bulk.error();
+            return false;
+        }
         m_table = insert.table;
         m_columns = m->columns;
     }
+    QStringDecoder gbk("GBK");
     for (const QVariantList &row : insert.rows) {
-        QVariantList values;
-        values.reserve(m->from.size());
         for (int k = 0; k < m->from.size(); ++k) {
             const QVariant &v = row.at(m->from.at(k));
-            // Hex for a text column holds the column's own (GBK) bytes.
-            if (!m->binary.at(k) && v.typeId() == QMetaType::QByteArray) {
-                QStringDecoder gbk("GBK");
-                values << QVariant(QString(gbk.decode(v.toByteArray())));
+            if (v.typeId() == QMetaType::QByteArray) {
+                // Hex for a text column holds the column's own (GBK) bytes; the
+                // connection speaks UTF-8.
+                if (m->binary.at(k))
+                    m_bulk.add(v.toByteArray());
+                else
+                    m_bulk.add(QString(gbk.decode(v.toByteArray())).toUtf8());
+            } else if (v.typeId() == QMetaType::QString && !v.toString().isNull()) {
+                m_bulk.add(v.toString().toUtf8());
             } else {
-                values << v;
+                m_bulk.addNull();
             }
         }
-        m_pending << values;
     }
-    if (m_pending.size() >= 2000)
+    // A batch of a few MB: the server takes it in one packet of its default size.
+    if (m_bulk.rows() >= 5000 || m_bulk.bytes() >= 4 * 1024 * 1024)
         return flush(error);
     return true;
 }
 
 bool TScriptRowStore::flush(QString *error)
 {
-    if (m_pending.isEmpty())
+    const int rows = m_bulk.rows();
+    if (rows == 0)
         return true;
-    if (!DMOD->InsertRows(m_table, m_columns, m_pending)) {
-        *error = DMOD->LastError();
+    if (!m_bulk.execute()) {
+        *error = m_bulk.error();
         return false;
     }
-    m_stored += m_pending.size();
-    m_pending.clear();
+    m_stored += rows;
     return true;
 }

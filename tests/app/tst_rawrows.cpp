@@ -1,6 +1,9 @@
-// Rows streamed through the client library's handle: every kind of value arrives
-// as the server's bytes with their length, NULL apart from the empty value, and
-// the connection serves Qt again afterwards, even when the rows were left unread.
+// The client library's bulk paths. Rows streamed through its handle: every kind
+// of value arrives as the server's bytes with their length, NULL apart from the
+// empty value, and the connection serves Qt again afterwards, even when the rows
+// were left unread. Rows stored through it: bound values, many rows an execution,
+// stored as they are.
+#include "BulkInsert.h"
 #include "DataModule.h"
 #include "RawRows.h"
 #include "TestSupport.h"
@@ -18,6 +21,7 @@ class TestRawRows : public QObject
 private slots:
     void everyKindOfValueAsTheServersBytes();
     void unreadRowsAndRefusedSelectsLeaveTheConnectionUsable();
+    void bulkInsertStoresBoundValuesAsTheyAre();
 };
 
 void TestRawRows::everyKindOfValueAsTheServersBytes()
@@ -100,6 +104,60 @@ void TestRawRows::unreadRowsAndRefusedSelectsLeaveTheConnectionUsable()
     QVERIFY(q.exec(QStringLiteral("select 3")) && q.next());
 
     QVERIFY(!TRawRows(QSqlDatabase()).exec("select 1"));
+}
+
+void TestRawRows::bulkInsertStoresBoundValuesAsTheyAre()
+{
+    TestDatabase db;
+    QSqlQuery q(db.dmod().db());
+    QVERIFY(q.exec(QStringLiteral("create temporary table bulk_kinds (k int primary key, s varchar(20) character set gbk, "
+                                  "b blob, day date, f double)")));
+    TBulkInsert bulk(db.dmod().db());
+    QVERIFY2(bulk.prepare(QStringLiteral("bulk_kinds"), {QStringLiteral("k"), QStringLiteral("s"), QStringLiteral("b"),
+                                                         QStringLiteral("day"), QStringLiteral("f")},
+                          {false, false, true, true, false}),
+             qPrintable(bulk.error()));
+    const QString text = QStringLiteral("表\\'x") + QChar(0) + QStringLiteral("末");
+    const QByteArray blob("\0\xFF'\\", 4);
+    // A value with a quote, a NUL and non-ASCII text; bytes that are no UTF-8; NULL
+    // beside the empty value; numbers and dates as text, as a script holds them.
+    bulk.add("1", 1), bulk.add(text.toUtf8()), bulk.add(blob), bulk.add(QByteArray("2014-03-05")), bulk.add("1.5e-3", 6);
+    bulk.add("2", 1), bulk.add("", 0), bulk.add("", 0), bulk.addNull(), bulk.addNull();
+    for (int k = 3; k <= 1000; ++k) {
+        const QByteArray key = QByteArray::number(k);
+        bulk.add(key), bulk.add(key), bulk.addNull(), bulk.addNull(), bulk.add(key);
+    }
+    QCOMPARE(bulk.rows(), 1000);
+    QVERIFY2(bulk.execute(), qPrintable(bulk.error()));
+    QCOMPARE(bulk.rows(), 0);
+
+    QVERIFY(q.exec(QStringLiteral("select s, b, day, f, s is null, b is null, day is null, f is null from bulk_kinds order by k")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), text);
+    QCOMPARE(q.value(1).toByteArray(), blob);
+    QCOMPARE(q.value(2).toDate(), QDate(2014, 3, 5));
+    QCOMPARE(q.value(3).toDouble(), 0.0015);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString(""));
+    QCOMPARE(q.value(1).toByteArray(), QByteArray(""));
+    QCOMPARE(q.value(4).toInt() + q.value(5).toInt(), 0);
+    QCOMPARE(q.value(6).toInt() + q.value(7).toInt(), 2);
+    int n = 2;
+    while (q.next())
+        ++n;
+    QCOMPARE(n, 1000);
+
+    // A refused batch is reported, and the next one goes in.
+    bulk.add("5", 1), bulk.add("dup", 3), bulk.addNull(), bulk.addNull(), bulk.addNull();
+    QVERIFY(!bulk.execute());
+    QVERIFY(bulk.error().contains(QLatin1String("Duplicate")));
+    bulk.add("1001", 4), bulk.add("x", 1), bulk.addNull(), bulk.addNull(), bulk.addNull();
+    QVERIFY2(bulk.execute(), qPrintable(bulk.error()));
+    QVERIFY(q.exec(QStringLiteral("select count(*) from bulk_kinds")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1001);
+
+    QVERIFY(!bulk.prepare(QStringLiteral("bulk_kinds"), {QStringLiteral("no_such")}, {false}));
+    QVERIFY(!bulk.error().isEmpty());
 }
 
 QTEST_MAIN(TestRawRows)
