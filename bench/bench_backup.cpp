@@ -49,12 +49,18 @@ qint64 totalRows(const QStringList &tables)
     return n;
 }
 
+// The tables' rows as data: the columns a backup carries, in any order. (CHECKSUM
+// TABLE reads the hidden surrogate keys too, which a restore numbers anew.)
 QString checksum(const QStringList &tables)
 {
     QStringList sums;
     for (const QString &t : tables) {
-        QSqlQuery q = DMOD->Select(QStringLiteral("checksum table `%1`").arg(t));
-        sums << (q.next() ? q.value(1).toString() : QStringLiteral("?"));
+        QStringList values;
+        for (const TColumnInfo &c : DMOD->Columns(t))
+            values << QStringLiteral("ifnull(cast(`%1` as binary), 0x00)").arg(c.name);
+        QSqlQuery q = DMOD->Select(QStringLiteral("select count(*), sum(crc32(concat_ws(0x1f, %1))) from `%2`")
+                                       .arg(values.join(QLatin1Char(',')), t));
+        sums << (q.next() ? q.value(0).toString() + QLatin1Char(':') + q.value(1).toString() : QStringLiteral("?"));
     }
     return sums.join(QLatin1Char(','));
 }

@@ -1,6 +1,7 @@
 #include "ScriptRows.h"
 
 #include "DataModule.h"
+#include "RawRows.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -106,17 +107,31 @@ bool writtenColumns(const QString &table, QList<WrittenColumn> *out, QString *er
     return true;
 }
 
-// The server hands each row over as one run of bytes: per column "N" for NULL,
-// or the value's length in bytes, ":" and the bytes as stored (text in GBK).
-// That is cheap for it (no conversion, no escaping); the escaping is done here.
+// How a column is selected: text as the bytes stored (GBK; other character
+// sets converted), which the server hands over without converting them to the
+// connection's UTF-8; dates and other values as their bytes too; numbers as they
+// are.
+QString selected(const WrittenColumn &c)
+{
+    QString value = QLatin1Char('`') + c.name + QLatin1Char('`');
+    if (c.form == Form::Number)
+        return value;
+    if (c.form == Form::Text && !c.gbk)
+        value = QStringLiteral("convert(%1 using gbk)").arg(value);
+    return QStringLiteral("cast(%1 as binary)").arg(value);
+}
+
+// For selects with bound values, which go through Qt: the server hands each row
+// over as one run of bytes, per column "N" for NULL, or the value's length in
+// bytes, ":" and the bytes as selected above. One QVariant per row, where the
+// plain select costs one per value.
 QString rowExpression(const QList<WrittenColumn> &columns)
 {
     QStringList parts;
     for (const WrittenColumn &c : columns) {
-        QString value = QLatin1Char('`') + c.name + QLatin1Char('`');
-        if (c.form == Form::Text && !c.gbk)
-            value = QStringLiteral("convert(%1 using gbk)").arg(value);
-        value = QStringLiteral("cast(%1 as binary)").arg(value);
+        QString value = selected(c);
+        if (c.form == Form::Number)
+            value = QStringLiteral("cast(%1 as binary)").arg(value);
         parts << QStringLiteral("ifnull(concat(length(%1),':',%1),'N')").arg(value);
     }
     return QStringLiteral("concat(%1)").arg(parts.join(QLatin1Char(',')));
@@ -159,6 +174,36 @@ void appendQuoted(QByteArray *out, const char *p, qsizetype n)
     out->append('\'');
 }
 
+// One value's literal.
+void appendValue(QByteArray *out, Form form, const char *p, qsizetype n)
+{
+    switch (form) {
+    case Form::Number:
+        out->append(p, n);
+        break;
+    case Form::Text:
+        appendQuoted(out, p, n);
+        break;
+    case Form::Hex:
+        if (n == 0) {
+            out->append("X''", 3);
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            const qsizetype at = out->size();
+            out->resize(at + 2 + 2 * n);
+            char *h = out->data() + at;
+            *h++ = '0';
+            *h++ = 'x';
+            for (qsizetype i = 0; i < n; ++i) {
+                const uchar b = uchar(p[i]);
+                *h++ = digits[b >> 4];
+                *h++ = digits[b & 15];
+            }
+        }
+        break;
+    }
+}
+
 // One row's literals, joined by commas, from the server's run of bytes; false
 // when the run is not of that shape.
 bool appendRow(QByteArray *out, const QByteArray &run, const QList<WrittenColumn> &columns)
@@ -179,20 +224,7 @@ bool appendRow(QByteArray *out, const QByteArray &run, const QList<WrittenColumn
         if (p >= end || *p != ':' || end - (p + 1) < n)
             return false;
         ++p;
-        switch (columns.at(k).form) {
-        case Form::Number:
-            out->append(p, n);
-            break;
-        case Form::Text:
-            appendQuoted(out, p, n);
-            break;
-        case Form::Hex:
-            if (n == 0)
-                out->append("X''", 3);
-            else
-                out->append("0x", 2).append(QByteArray::fromRawData(p, n).toHex());
-            break;
-        }
+        appendValue(out, columns.at(k).form, p, n);
         p += n;
     }
     return p == end;
@@ -211,22 +243,9 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         names << QLatin1Char('`') + c.name + QLatin1Char('`');
     const QByteArray head =
         m_encoder.encode(QStringLiteral("INSERT INTO `%1` (%2) VALUES ").arg(table.toLower(), names.join(QLatin1Char(','))));
+    const QString from = QStringLiteral(" from `%1`%2")
+                             .arg(table.toLower(), where.isEmpty() ? QString() : QStringLiteral(" where ") + where);
 
-    QSqlQuery q(DMOD->db());
-    q.setForwardOnly(true);
-    const QString sql = QStringLiteral("select %1 from `%2`%3")
-                            .arg(rowExpression(columns), table.toLower(),
-                                 where.isEmpty() ? QString() : QStringLiteral(" where ") + where);
-    if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
     // One statement is built here and written when the next row would take it
     // past the bound (or at once, one row per statement).
     QByteArray statement, row;
@@ -241,14 +260,7 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         statement.clear();
         return true;
     };
-    while (q.next()) {
-        row.resize(0);
-        row += '(';
-        if (!appendRow(&row, q.value(0).toByteArray(), columns)) {
-            *error = QStringLiteral("数据表%1的数据无法读出").arg(table);
-            return false;
-        }
-        row += ')';
+    auto addRow = [&] {
         if (!statement.isEmpty() && statement.size() + 1 + row.size() + 2 > m_statementBytes && !writeStatement())
             return false;
         if (statement.isEmpty()) {
@@ -261,6 +273,65 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
         ++m_rows;
         if (rowDone)
             rowDone();
+        return true;
+    };
+
+    if (values.isEmpty()) {
+        // A plain select, its rows streamed through the client library as they
+        // come: no value becomes a QVariant, and no table sits in memory whole.
+        QStringList selects;
+        for (const WrittenColumn &c : std::as_const(columns))
+            selects << selected(c);
+        TRawRows raw(DMOD->db());
+        if (!raw.exec((QStringLiteral("select ") + selects.join(QLatin1Char(',')) + from).toUtf8())) {
+            *error = raw.error();
+            return false;
+        }
+        const int n = int(columns.size());
+        while (raw.next()) {
+            row.resize(0);
+            row += '(';
+            for (int k = 0; k < n; ++k) {
+                if (k)
+                    row += ',';
+                if (raw.isNull(k))
+                    row.append("NULL", 4);
+                else
+                    appendValue(&row, columns.at(k).form, raw.data(k), raw.size(k));
+            }
+            row += ')';
+            if (!addRow())
+                return false;
+        }
+        if (!raw.error().isEmpty()) {
+            *error = raw.error();
+            return false;
+        }
+        return writeStatement();
+    }
+
+    QSqlQuery q(DMOD->db());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select ") + rowExpression(columns) + from)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        row.resize(0);
+        row += '(';
+        if (!appendRow(&row, q.value(0).toByteArray(), columns)) {
+            *error = QStringLiteral("数据表%1的数据无法读出").arg(table);
+            return false;
+        }
+        row += ')';
+        if (!addRow())
+            return false;
     }
     if (q.lastError().isValid()) {
         *error = q.lastError().text();
@@ -273,7 +344,7 @@ bool TSqlScriptWriter::rows(const QString &table, const QString &where, const QV
 // Storing
 // ---------------------------------------------------------------------------
 
-TScriptRowStore::TScriptRowStore(Note note) : m_note(std::move(note)) {}
+TScriptRowStore::TScriptRowStore(Note note) : m_note(std::move(note)), m_bulk(DMOD->db()) {}
 
 const TScriptRowStore::Mapping *TScriptRowStore::mapping(const TScriptInsert &insert, QString *error)
 {
@@ -331,38 +402,47 @@ bool TScriptRowStore::add(const TScriptInsert &insert, QString *error)
     if (insert.table != m_table || m->columns != m_columns) {
         if (!flush(error))
             return false;
+        m_table.clear();
+        if (!m_bulk.prepare(insert.table, m->columns, m->binary)) {
+            *error = m_bulk.error();
+            return false;
+        }
         m_table = insert.table;
         m_columns = m->columns;
     }
+    QStringDecoder gbk("GBK");
     for (const QVariantList &row : insert.rows) {
-        QVariantList values;
-        values.reserve(m->from.size());
         for (int k = 0; k < m->from.size(); ++k) {
             const QVariant &v = row.at(m->from.at(k));
-            // Hex for a text column holds the column's own (GBK) bytes.
-            if (!m->binary.at(k) && v.typeId() == QMetaType::QByteArray) {
-                QStringDecoder gbk("GBK");
-                values << QVariant(QString(gbk.decode(v.toByteArray())));
+            if (v.typeId() == QMetaType::QByteArray) {
+                // Hex for a text column holds the column's own (GBK) bytes; the
+                // connection speaks UTF-8.
+                if (m->binary.at(k))
+                    m_bulk.add(v.toByteArray());
+                else
+                    m_bulk.add(QString(gbk.decode(v.toByteArray())).toUtf8());
+            } else if (v.typeId() == QMetaType::QString && !v.toString().isNull()) {
+                m_bulk.add(v.toString().toUtf8());
             } else {
-                values << v;
+                m_bulk.addNull();
             }
         }
-        m_pending << values;
     }
-    if (m_pending.size() >= 2000)
+    // A batch of a few MB: the server takes it in one packet of its default size.
+    if (m_bulk.rows() >= 5000 || m_bulk.bytes() >= 4 * 1024 * 1024)
         return flush(error);
     return true;
 }
 
 bool TScriptRowStore::flush(QString *error)
 {
-    if (m_pending.isEmpty())
+    const int rows = m_bulk.rows();
+    if (rows == 0)
         return true;
-    if (!DMOD->InsertRows(m_table, m_columns, m_pending)) {
-        *error = DMOD->LastError();
+    if (!m_bulk.execute()) {
+        *error = m_bulk.error();
         return false;
     }
-    m_stored += m_pending.size();
-    m_pending.clear();
+    m_stored += rows;
     return true;
 }

@@ -5,6 +5,7 @@
 // read from a script stored into the local tables by column name with bound
 // values.
 
+#include "BulkInsert.h"
 #include "SqlScript.h"
 
 #include <QHash>
@@ -48,7 +49,8 @@ private:
 // Stores the rows of a script's INSERTs: each script column is matched to the
 // local table's column of that name (any case); a column the local table lacks is
 // left out, once reported through `note`; a local column the script lacks takes its
-// default. Consecutive rows go to the server together.
+// default. Consecutive rows go to the server together, as bound values in one
+// execution of a prepared INSERT.
 class TScriptRowStore
 {
 public:
@@ -75,6 +77,6 @@ private:
     QSet<QString> m_noted;
     QString m_table;
     QStringList m_columns;
-    QList<QVariantList> m_pending;
+    TBulkInsert m_bulk;
     qint64 m_stored = 0;
 };

@@ -124,6 +124,7 @@ private slots:
     void restoreKeepsReportsAndAttachmentRules();
     void backupKeepsEveryCharacterOfText();
     void rowsGoTogetherInBoundedInserts();
+    void plainAndBoundSelectsWriteTheSameText();
     void everyShapeOfBackupRestoresBesideAHiddenColumn();
 
 private:
@@ -450,6 +451,31 @@ void TestSqlScript::backupKeepsEveryCharacterOfText()
     QCOMPARE(Stored(QStringLiteral("select qymc from tb_dj_00 where iid = 'T1'"), {}), text);
     QCOMPARE(Stored(QStringLiteral("select zzjgdm is null from tb_dj_00 where iid = 'T1'"), {}), QStringLiteral("1"));
     QCOMPARE(Stored(QStringLiteral("select reg_year = '' from tb_dj_00 where iid = 'T1'"), {}), QStringLiteral("1"));
+}
+
+// A backup streams plain selects through the client library; a package's
+// selects with bound values go through Qt. Both write the same bytes for every
+// column of every table: numbers, dates, NULLs, empty and awkward text.
+void TestSqlScript::plainAndBoundSelectsWriteTheSameText()
+{
+    QString error;
+    QVERIFY2(Fixture::Store(Fixture::Rows(iid, {}), &error), qPrintable(error));
+    const QString text = QStringLiteral("乗'x\\y\"\n\r\t") + QChar(0) + QChar(26) + QStringLiteral("俓\\n 末");
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid, qymc, zzjgdm, reg_year) values ('T1', ?, NULL, '')"), {text}));
+    for (const QString &t : TBackup::Tables()) {
+        QByteArray plain, bound;
+        for (QByteArray *out : {&plain, &bound}) {
+            QBuffer buffer(out);
+            buffer.open(QIODevice::WriteOnly);
+            TSqlScriptWriter writer(&buffer);
+            writer.setStatementBytes(4000);
+            const bool ok = out == &plain ? writer.rows(t, QString(), {}, &error)
+                                          : writer.rows(t, QStringLiteral("1 = ?"), {1}, &error);
+            QVERIFY2(ok, qPrintable(error));
+        }
+        QVERIFY2(!plain.isEmpty(), qPrintable(t));
+        QCOMPARE(plain, bound);
+    }
 }
 
 // Each INSERT takes rows up to the bound (a longer row has one of its own), and
