@@ -621,8 +621,8 @@ TRegistrationPackage::RowData readRow(DocumentStream &doc, const TTableDecls &su
 }
 
 // Walks the document: its header into `header`, and each child of <data> to
-// `onItem` (skipped, though checked, without one). False when the document is
-// faulty (error says where; empty when it has no header) or onItem said stop.
+// `onItem`. Without onItem the walk ends with the header. False when the document
+// is faulty (error says where; empty when it has no header) or onItem said stop.
 bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *header,
                   const std::function<bool(const TRegistrationPackage::Item &)> &onItem, QString *error)
 {
@@ -647,6 +647,8 @@ bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *
                 if (!values.contains(name))
                     values.insert(name, value);
             }
+            if (!onItem)
+                break;
         } else if (onItem && doc.xml().name().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
             while (doc.nextStartElement()) {
                 TRegistrationPackage::Item item;
@@ -700,8 +702,9 @@ bool TRegistrationPackage::OpenPackage(const QString &zipFile)
         line(QStringLiteral("加载数据文件...Faild!"), LineKind::Fail);
         return false;
     }
-    // The document is read from the package itself, twice (here to check it,
-    // then to store its rows); only the attached files are unpacked.
+    // The document is read from the package itself, here up to the end of its
+    // header (all that is shown before the import); the import reads it whole,
+    // checking and storing in one pass. Only the attached files are unpacked.
     if (!UnzipSafely(zipFile, m_unpackFolder, limits, &error, QLatin1String(kDocumentName))) {
         line(QStringLiteral("解压数据文件失败：") + error, LineKind::Fail);
         return false;
@@ -1066,6 +1069,7 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
     // of each table are held at a time, whatever the size of the package. (Checking
     // the whole document before storing would read and convert it once more.)
     QString refusal;
+    QString fault; // of the document's form, found past its header
     bool committing = false;
     bool stored = DMOD->InTransaction([&] {
         if (overwrite && !DeleteRegistrationRows(m_targetId)) {
@@ -1100,9 +1104,9 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
             }
             progress(5 + int(90 * doc.done() / qMax<qint64>(1, doc.size())));
             return true;
-        }, &refusal);
+        }, &fault);
         if (!read) {
-            if (refusal.isEmpty() && error.isEmpty())
+            if (refusal.isEmpty() && error.isEmpty() && fault.isEmpty())
                 refusal = QStringLiteral("文件格式不正确！");
             return false;
         }
@@ -1127,7 +1131,9 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
         }
     }
     if (!stored) {
-        if (!refusal.isEmpty()) {
+        if (!fault.isEmpty()) {
+            line(QStringLiteral("文件格式不正确！DataInfo.XML ") + fault, LineKind::Fail);
+        } else if (!refusal.isEmpty()) {
             line(QStringLiteral("数据文件内容不正确：") + refusal, LineKind::Fail);
         } else {
             if (error.isEmpty())

@@ -409,6 +409,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact_data()
     QTest::newRow("attachment name with a folder") << "attachment";
     // 6,000 GBK characters are 12,000 bytes, over the 10,000 bytes the forms allow.
     QTest::newRow("text longer than its column in bytes") << "bytes";
+    // Opening reads the header only; a fault further down is found by the import.
+    QTest::newRow("malformed past the header") << "malformed";
 }
 
 void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
@@ -441,6 +443,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
         }
         else if (fault == QLatin1String("length"))
             row = QStringLiteral("<tb_dj_00 TabName=\"t\"><xzqh>1101011</xzqh></tb_dj_00>");
+        else if (fault == QLatin1String("malformed"))
+            row = QStringLiteral("<tb_dj_06 TabName=\"s\"><hx>1</hx></tb_dj_07>");
         else if (fault == QLatin1String("bytes"))
             row = QStringLiteral("<tb_dj_02 TabName=\"t\"><HBZD>%1</HBZD></tb_dj_02>").arg(QString(6000, QChar(0x4E2D)));
         else
@@ -464,6 +468,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
         QVERIFY2(lines.any(QStringLiteral("sheet refused")), qPrintable(lines.texts.join('\n')));
     if (fault == QLatin1String("bytes"))
         QVERIFY2(lines.any(QStringLiteral("tb_dj_02.HBZD的内容超过10000个字节")), qPrintable(lines.texts.join('\n')));
+    if (fault == QLatin1String("malformed"))
+        QVERIFY2(lines.any(QStringLiteral("文件格式不正确！DataInfo.XML 第2行")), qPrintable(lines.texts.join('\n')));
     QCOMPARE(Fixture::Snapshot(iid), before);
     QCOMPARE(Fixture::AttachedFiles(), files);
 }
