@@ -77,7 +77,15 @@ PY
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ms_of() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 )); }
+# Time in ms of a client command; a failing one stops the benchmark (a comparison
+# with a replay that stored nothing would be meaningless).
+ms_of() {
+  local t0 t1; t0=$(date +%s%N)
+  "$@" >/dev/null 2>"$prog/client.err" || { echo "client side failed: $*" >&2; tail -n 5 "$prog/client.err" >&2; exit 1; }
+  t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 ))
+}
+# Rows of registration R in all tables of the package.
+count_rows() { for t in $tables; do client -N -B -e "select count(*) from \`$t\` where iid='R'"; done | awk '{s += $1} END {print s}'; }
 # Time in ms and peak memory in MB of one run of the program.
 timed_program() {
   /usr/bin/time -f "%e %M" -o "$prog/time.txt" "$bin" "$@" >"$prog/last.log" 2>&1 || { echo "$* failed:" >&2; tail -n 5 "$prog/last.log" >&2; }
@@ -97,15 +105,24 @@ for scale in $scales; do
     read -r t m < <(timed_program export-registration --force --folder "$prog/out" R); exp+=("$t"); emem+=("$m")
     # The same rows by the client: mariadb-dump's multi-row output replayed after a delete,
     # and a select of every row into one file, then zipped.
+    imported=$(count_rows)
+    # Without LOCK TABLES: tb_dj_00's triggers write name_gram, which a lock of the
+    # dumped table alone refuses (the program's import fires the same triggers).
     mariadb-dump --no-defaults --protocol=TCP -h127.0.0.1 -P"$port" -uroot --no-create-info --skip-triggers \
-      --where "iid='R'" whp $tables > "$prog/client/dump.sql"
+      --skip-add-locks --where "iid='R'" whp $tables > "$prog/client/dump.sql"
     for t in $tables; do client -e "delete from \`$t\` where iid='R'"; done
-    rep+=("$(ms_of sh -c "mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P$port -uroot whp < '$prog/client/dump.sql'")")
+    took=$(ms_of sh -c "mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P$port -uroot whp < '$prog/client/dump.sql'") || exit 1
+    rep+=("$took")
+    replayed=$(count_rows)
+    if [ "$imported" != "$replayed" ] || [ "$imported" -eq 0 ]; then
+      echo "rows after the import: $imported, after the replay: $replayed" >&2; exit 1
+    fi
     rm -f "$prog/client/rows.txt" "$prog/client/rows.zip"
-    sel+=("$(ms_of sh -c "for t in $tables; do mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P$port -uroot whp -N -B \
-      -e \"select * from \\\`\$t\\\` where iid='R'\" >> '$prog/client/rows.txt'; done; zip -q -j '$prog/client/rows.zip' '$prog/client/rows.txt'")")
+    took=$(ms_of sh -c "set -e; for t in $tables; do mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P$port -uroot whp -N -B \
+      -e \"select * from \\\`\$t\\\` where iid='R'\" >> '$prog/client/rows.txt'; done; zip -q -j '$prog/client/rows.zip' '$prog/client/rows.txt'") || exit 1
+    sel+=("$took")
   done
-  rows=$(for t in $tables; do client -N -B -e "select count(*) from \`$t\` where iid='R'"; done | awk '{s += $1} END {print s}')
+  rows=$(count_rows)
   mi=$(printf '%s\n' "${imp[@]}" | median); mr=$(printf '%s\n' "${rep[@]}" | median)
   me=$(printf '%s\n' "${exp[@]}" | median); ms=$(printf '%s\n' "${sel[@]}" | median)
   printf '%-6s %8s %7s | %9s %9s %7.2f %6s | %9s %9s %7.2f %6s\n' "${scale}x" "$rows" "$xml_mb" \

@@ -6,6 +6,7 @@
 #include "DataModule.h"
 #include "RecordVersion.h"
 #include "RegistrationTables.h"
+#include "ServerHandle.h"
 #include "ShareCommon.h"
 #include "lib_Common.h"
 
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 using namespace RegistrationPackageFormat;
@@ -619,8 +621,8 @@ TRegistrationPackage::RowData readRow(DocumentStream &doc, const TTableDecls &su
 }
 
 // Walks the document: its header into `header`, and each child of <data> to
-// `onItem` (skipped, though checked, without one). False when the document is
-// faulty (error says where; empty when it has no header) or onItem said stop.
+// `onItem`. Without onItem the walk ends with the header. False when the document
+// is faulty (error says where; empty when it has no header) or onItem said stop.
 bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *header,
                   const std::function<bool(const TRegistrationPackage::Item &)> &onItem, QString *error)
 {
@@ -645,6 +647,8 @@ bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *
                 if (!values.contains(name))
                     values.insert(name, value);
             }
+            if (!onItem)
+                break;
         } else if (onItem && doc.xml().name().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
             while (doc.nextStartElement()) {
                 TRegistrationPackage::Item item;
@@ -698,8 +702,9 @@ bool TRegistrationPackage::OpenPackage(const QString &zipFile)
         line(QStringLiteral("加载数据文件...Faild!"), LineKind::Fail);
         return false;
     }
-    // The document is read from the package itself, twice (here to check it,
-    // then to store its rows); only the attached files are unpacked.
+    // The document is read from the package itself, here up to the end of its
+    // header (all that is shown before the import); the import reads it whole,
+    // checking and storing in one pass. Only the attached files are unpacked.
     if (!UnzipSafely(zipFile, m_unpackFolder, limits, &error, QLatin1String(kDocumentName))) {
         line(QStringLiteral("解压数据文件失败：") + error, LineKind::Fail);
         return false;
@@ -760,16 +765,16 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
         seen.append(column);
         if (column->name.compare(QLatin1String("iid"), Qt::CaseInsensitive) == 0)
             continue; // every row takes the target id, added below
-        // An empty element stores '' in a text column, never NULL (a null QString binds as NULL).
-        const QString text = value.second.isNull() ? QStringLiteral("") : value.second;
-        QVariant bound;
+        // An empty element stores '' in a text column, never NULL.
+        const QString &text = value.second;
+        BoundValue bound;
         switch (column->kind) {
         case TColumnInfo::Integer:
         case TColumnInfo::Real: {
             const QString t = text.trimmed();
             if (t.isEmpty()) {
                 // Empty stays empty where the column allows it, as a form leaves it.
-                bound = column->nullable ? QVariant(QMetaType(QMetaType::QString)) : QVariant(0);
+                bound.null = column->nullable;
                 break;
             }
             bool ok = false;
@@ -778,7 +783,10 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
                 *error = QStringLiteral("%1.%2的值“%3”不是数字").arg(kind.element, value.first, text);
                 return false;
             }
-            bound = column->kind == TColumnInfo::Integer ? QVariant(qint64(std::llround(d))) : QVariant(d);
+            if (column->kind == TColumnInfo::Integer)
+                bound.whole = qint64(std::llround(d));
+            else
+                bound.real = d;
             break;
         }
         case TColumnInfo::Text:
@@ -791,24 +799,31 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
                 *error = QStringLiteral("%1.%2的内容超过%3个字符").arg(kind.element, value.first).arg(column->width);
                 return false;
             }
-            bound = text;
+            bound.text = text;
             break;
         case TColumnInfo::LongText:
             if (column->maxBytes > 0 && GbkLength(text) > column->maxBytes) {
                 *error = QStringLiteral("%1.%2的内容超过%3个字节").arg(kind.element, value.first).arg(column->maxBytes);
                 return false;
             }
-            bound = text;
+            bound.text = text;
             break;
         case TColumnInfo::Other:
-            bound = text;
+            bound.text = text;
             break;
         }
-        out.columns << column->name;
-        out.values << bound;
+        out.columns << column;
+        out.values << std::move(bound);
     }
-    out.columns.prepend(QStringLiteral("iid"));
-    out.values.prepend(m_targetId);
+    const TColumnInfo *idColumn = DMOD->Column(kind.table, QStringLiteral("iid"));
+    if (!idColumn) {
+        *error = QStringLiteral("数据表%1中没有字段%2").arg(kind.table, QStringLiteral("iid"));
+        return false;
+    }
+    out.columns.prepend(idColumn);
+    BoundValue id;
+    id.text = m_targetId;
+    out.values.prepend(std::move(id));
     rows->append(out);
     return true;
 }
@@ -816,26 +831,66 @@ bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, 
 namespace {
 
 // Rows waiting for the server, by table and column list: the rows of one table go
-// in multi-row statements however they are spread over the document, and a batch
-// goes as soon as it fills one statement, so that at most one statement's rows of
-// each table are held.
+// together however they are spread over the document, and a batch goes as soon as
+// it is full, so that at most one batch of each table is held. Each table's insert
+// is prepared once per import on the client library's handle and sends a whole
+// batch in one execute (array binding): the values stay bound parameters, and go
+// as the connection's bytes and plain numbers, without a QVariant each and
+// without a statement text per batch.
 class RowBatches
 {
 public:
+    RowBatches() : m_handle(ServerHandle(DMOD->db()))
+    {
+        if (m_handle) {
+            const QByteArray charset = mysql_character_set_name(m_handle);
+            m_encoder.emplace(charset.startsWith("utf8") ? "UTF-8" : charset.constData());
+        }
+    }
+    ~RowBatches()
+    {
+        for (Batch &batch : m_batches)
+            if (batch.stmt)
+                mysql_stmt_close(batch.stmt);
+    }
+    RowBatches(const RowBatches &) = delete;
+    RowBatches &operator=(const RowBatches &) = delete;
+
     // False (error) when a full batch could not be stored.
-    bool add(const QString &table, const QStringList &columns, QVariantList &&values, QString *error)
+    bool add(const QString &table, const QList<const TColumnInfo *> &columns,
+             const QList<TRegistrationPackage::BoundValue> &values, QString *error)
     {
         QList<int> &ofTable = m_of[table];
         auto it = std::find_if(ofTable.cbegin(), ofTable.cend(), [&](int b) { return m_batches.at(b).columns == columns; });
         const int at = it != ofTable.cend() ? *it : int(m_batches.size());
         if (at == m_batches.size()) {
             ofTable << at;
-            // As many rows as one statement takes (the server's limit of placeholders).
-            m_batches.append(Batch{table, columns, {}, qBound(1, 60000 / int(columns.size()), 500)});
+            m_batches.append(Batch{table, columns});
+            m_batches.last().values.resize(columns.size());
         }
         Batch &batch = m_batches[at];
-        batch.rows << std::move(values);
-        return batch.rows.size() < batch.full || flush(batch, error);
+        for (int c = 0; c < columns.size(); ++c) {
+            const TRegistrationPackage::BoundValue &v = values.at(c);
+            ColumnValues &out = batch.values[c];
+            out.indicator.append(v.null ? char(STMT_INDICATOR_NULL) : char(STMT_INDICATOR_NONE));
+            switch (columns.at(c)->kind) {
+            case TColumnInfo::Integer:
+                out.whole.append(v.whole);
+                break;
+            case TColumnInfo::Real:
+                out.real.append(v.real);
+                break;
+            default:
+                out.offset.append(batch.bytes.size());
+                if (!v.text.isEmpty())
+                    batch.bytes += m_encoder->encode(v.text);
+                out.length.append(static_cast<unsigned long>(batch.bytes.size() - out.offset.last()));
+                break;
+            }
+        }
+        ++batch.rows;
+        // Rows and bytes one execute sends at most: well inside the server's packet limit.
+        return (batch.rows < 1000 && batch.bytes.size() < 4 * 1024 * 1024) || flush(batch, error);
     }
     bool flushAll(QString *error)
     {
@@ -846,21 +901,97 @@ public:
     }
 
 private:
+    struct ColumnValues {
+        QList<char> indicator;
+        QList<qint64> whole;
+        QList<double> real;
+        QList<qsizetype> offset; // of text values in the batch's bytes
+        QList<unsigned long> length;
+    };
     struct Batch {
         QString table;
-        QStringList columns;
-        QList<QVariantList> rows;
-        int full;
+        QList<const TColumnInfo *> columns;
+        QList<ColumnValues> values; // by column
+        QByteArray bytes;           // the batch's text values, one after another
+        unsigned int rows = 0;
+        MYSQL_STMT *stmt = nullptr;
     };
-    static bool flush(Batch &batch, QString *error)
+
+    bool prepare(Batch &batch, QString *error)
     {
-        if (!DMOD->InsertRows(batch.table, batch.columns, batch.rows)) {
-            *error = DMOD->LastError();
+        if (!m_handle || !m_encoder || !m_encoder->isValid()) {
+            *error = QStringLiteral("数据库连接不支持成批写入");
             return false;
         }
-        batch.rows.clear();
+        QStringList quoted;
+        for (const TColumnInfo *c : std::as_const(batch.columns))
+            quoted << QLatin1Char('`') + c->name + QLatin1Char('`');
+        // Names come from the schema, never from the package's text.
+        const QByteArray sql = QStringLiteral("insert into `%1` (%2) values (%3)")
+                                   .arg(batch.table.toLower(), quoted.join(QLatin1Char(',')),
+                                        QStringList(QList<QString>(quoted.size(), QStringLiteral("?"))).join(QLatin1Char(',')))
+                                   .toUtf8();
+        batch.stmt = mysql_stmt_init(m_handle);
+        if (!batch.stmt) {
+            *error = QString::fromUtf8(mysql_error(m_handle));
+            return false;
+        }
+        if (mysql_stmt_prepare(batch.stmt, sql.constData(), sql.size()) != 0) {
+            *error = QString::fromUtf8(mysql_stmt_error(batch.stmt));
+            return false;
+        }
         return true;
     }
+    bool flush(Batch &batch, QString *error)
+    {
+        if (batch.rows == 0)
+            return true;
+        if (!batch.stmt && !prepare(batch, error))
+            return false;
+        const int n = int(batch.columns.size());
+        QVarLengthArray<MYSQL_BIND, 64> binds(n);
+        std::memset(binds.data(), 0, sizeof(MYSQL_BIND) * n);
+        // Text values go as one pointer each into the batch's bytes, taken now
+        // that the bytes no longer grow.
+        QList<QList<const char *>> pointers(n);
+        for (int c = 0; c < n; ++c) {
+            ColumnValues &v = batch.values[c];
+            MYSQL_BIND &b = binds[c];
+            b.u.indicator = v.indicator.data();
+            switch (batch.columns.at(c)->kind) {
+            case TColumnInfo::Integer:
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = v.whole.data();
+                break;
+            case TColumnInfo::Real:
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = v.real.data();
+                break;
+            default:
+                pointers[c].reserve(v.offset.size());
+                for (qsizetype offset : std::as_const(v.offset))
+                    pointers[c].append(batch.bytes.constData() + offset);
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = pointers[c].data();
+                b.length = v.length.data();
+                break;
+            }
+        }
+        const unsigned int rows = batch.rows;
+        if (mysql_stmt_attr_set(batch.stmt, STMT_ATTR_ARRAY_SIZE, &rows) != 0
+            || mysql_stmt_bind_param(batch.stmt, binds.data()) != 0 || mysql_stmt_execute(batch.stmt) != 0) {
+            *error = QString::fromUtf8(mysql_stmt_error(batch.stmt));
+            return false;
+        }
+        for (ColumnValues &v : batch.values)
+            v = ColumnValues();
+        batch.bytes.clear();
+        batch.rows = 0;
+        return true;
+    }
+
+    MYSQL *m_handle = nullptr;
+    std::optional<QStringEncoder> m_encoder;
     QList<Batch> m_batches;
     QHash<QString, QList<int>> m_of; // the batches of each table
 };
@@ -938,6 +1069,7 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
     // of each table are held at a time, whatever the size of the package. (Checking
     // the whole document before storing would read and convert it once more.)
     QString refusal;
+    QString fault; // of the document's form, found past its header
     bool committing = false;
     bool stored = DMOD->InTransaction([&] {
         if (overwrite && !DeleteRegistrationRows(m_targetId)) {
@@ -960,18 +1092,21 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
                 return false;
             for (PendingRow &row : rows) {
                 if (row.table.compare(attachmentTable, Qt::CaseInsensitive) == 0) {
-                    const int at = row.columns.indexOf(QStringLiteral("NFIleName"));
-                    if (at >= 0 && !files.named(row.values.at(at).toString(), &refusal))
+                    const auto named = std::find_if(row.columns.cbegin(), row.columns.cend(), [](const TColumnInfo *c) {
+                        return c->name.compare(QLatin1String("NFIleName"), Qt::CaseInsensitive) == 0;
+                    });
+                    if (named != row.columns.cend()
+                        && !files.named(row.values.at(named - row.columns.cbegin()).text, &refusal))
                         return false;
                 }
-                if (!batches.add(row.table, row.columns, std::move(row.values), &error))
+                if (!batches.add(row.table, row.columns, row.values, &error))
                     return false;
             }
             progress(5 + int(90 * doc.done() / qMax<qint64>(1, doc.size())));
             return true;
-        }, &refusal);
+        }, &fault);
         if (!read) {
-            if (refusal.isEmpty() && error.isEmpty())
+            if (refusal.isEmpty() && error.isEmpty() && fault.isEmpty())
                 refusal = QStringLiteral("文件格式不正确！");
             return false;
         }
@@ -996,7 +1131,9 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
         }
     }
     if (!stored) {
-        if (!refusal.isEmpty()) {
+        if (!fault.isEmpty()) {
+            line(QStringLiteral("文件格式不正确！DataInfo.XML ") + fault, LineKind::Fail);
+        } else if (!refusal.isEmpty()) {
             line(QStringLiteral("数据文件内容不正确：") + refusal, LineKind::Fail);
         } else {
             if (error.isEmpty())

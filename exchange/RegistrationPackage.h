@@ -4,6 +4,7 @@
 // and the command line all run this class; it reports its steps as message lines
 // and its progress in percent, and asks its caller before it overwrites.
 
+#include "DataModule.h"
 #include "PackageFormat.h"
 #include "ZipArchive.h"
 
@@ -63,6 +64,13 @@ public:
         QList<QPair<QString, QString>> values;
         QList<RowData> subs;
     };
+    // A value as it goes to the server: its column's kind decides which member counts.
+    struct BoundValue {
+        bool null = false;
+        qint64 whole = 0;
+        double real = 0;
+        QString text;
+    };
     // One child of <data>.
     struct Item {
         bool hasTabName = false;
@@ -73,8 +81,8 @@ public:
 private:
     struct PendingRow {
         QString table;
-        QStringList columns;
-        QVariantList values;
+        QList<const TColumnInfo *> columns;
+        QList<BoundValue> values;
     };
     void line(const QString &text, LineKind kind) const;
     void progress(int percent) const;

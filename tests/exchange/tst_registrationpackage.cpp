@@ -142,6 +142,7 @@ private slots:
     void onlyFilesThatARowNamesComeIn();
     void aFileAnotherRegistrationNamesIsNeverReplaced();
     void rowsOfOneTableGoInTogether();
+    void valuesKeepTheirKindOnTheWayIn();
     void manyLinesAndAMultiPieceDocumentRoundTrip();
     void workCutShortIsFinishedOrUndoneAtTheNextStart();
 
@@ -408,6 +409,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact_data()
     QTest::newRow("attachment name with a folder") << "attachment";
     // 6,000 GBK characters are 12,000 bytes, over the 10,000 bytes the forms allow.
     QTest::newRow("text longer than its column in bytes") << "bytes";
+    // Opening reads the header only; a fault further down is found by the import.
+    QTest::newRow("malformed past the header") << "malformed";
 }
 
 void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
@@ -440,6 +443,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
         }
         else if (fault == QLatin1String("length"))
             row = QStringLiteral("<tb_dj_00 TabName=\"t\"><xzqh>1101011</xzqh></tb_dj_00>");
+        else if (fault == QLatin1String("malformed"))
+            row = QStringLiteral("<tb_dj_06 TabName=\"s\"><hx>1</hx></tb_dj_07>");
         else if (fault == QLatin1String("bytes"))
             row = QStringLiteral("<tb_dj_02 TabName=\"t\"><HBZD>%1</HBZD></tb_dj_02>").arg(QString(6000, QChar(0x4E2D)));
         else
@@ -463,6 +468,8 @@ void TestRegistrationPackage::failedImportLeavesTheOldRegistrationIntact()
         QVERIFY2(lines.any(QStringLiteral("sheet refused")), qPrintable(lines.texts.join('\n')));
     if (fault == QLatin1String("bytes"))
         QVERIFY2(lines.any(QStringLiteral("tb_dj_02.HBZD的内容超过10000个字节")), qPrintable(lines.texts.join('\n')));
+    if (fault == QLatin1String("malformed"))
+        QVERIFY2(lines.any(QStringLiteral("文件格式不正确！DataInfo.XML 第2行")), qPrintable(lines.texts.join('\n')));
     QCOMPARE(Fixture::Snapshot(iid), before);
     QCOMPARE(Fixture::AttachedFiles(), files);
 }
@@ -671,6 +678,60 @@ void TestRegistrationPackage::rowsOfOneTableGoInTogether()
     QCOMPARE(inserts() - before, 5);
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_06 where iid='B3'")), 40);
     QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_06_zf where iid='B3'")), 80);
+}
+
+void TestRegistrationPackage::valuesKeepTheirKindOnTheWayIn()
+{
+    // Each value as the package writes it, and what its column must hold: whole
+    // numbers round half away from zero, an empty number is NULL where the column
+    // allows it and 0 where it does not, an empty text is '' and a missing one the
+    // column's default, digits in a text column stay text, and the widest GBK text
+    // a byte-counted column takes goes in whole.
+    struct Case {
+        QString xh, fsqx, fsl; // a null QString: no element at all
+        int storedXh;
+        QVariant storedFsqx, storedFsl; // invalid: NULL
+    };
+    const QString widest(400, QChar(0x4E2D)); // 800 GBK bytes, the column's width
+    const QList<Case> cases = {
+        {QStringLiteral("2.5"), QStringLiteral(""), QStringLiteral(""), 3, QStringLiteral(""), QVariant()},
+        {QStringLiteral(""), QStringLiteral("0012"), QStringLiteral("1E3"), 0, QStringLiteral("0012"), 1000.0},
+        {QStringLiteral(" 7 "), QStringLiteral("a&lt;b&amp;'c'"), QStringLiteral("-0.125"), 7, QStringLiteral("a<b&'c'"), -0.125},
+        {QStringLiteral("-2.5"), widest, QStringLiteral("12.5"), -3, widest, 12.5},
+        {QStringLiteral("9"), QString(), QStringLiteral(".5"), 9, QVariant(), 0.5},
+    };
+    QString line = QStringLiteral("<tb_dj_05 TabName=\"l\"><scxhx>001</scxhx>");
+    for (const Case &c : cases) {
+        line += QStringLiteral("<tb_dj_05_fs><scxhx>001</scxhx>") + element(QStringLiteral("xh"), c.xh);
+        if (!c.fsqx.isNull())
+            line += element(QStringLiteral("fsqx"), c.fsqx);
+        line += element(QStringLiteral("fsl"), c.fsl) + QStringLiteral("</tb_dj_05_fs>");
+    }
+    line += QStringLiteral("</tb_dj_05>");
+    const QString widestBytes(5000, QChar(0x4E2D)); // 10,000 GBK bytes
+    const QString zip = m_outDir->filePath(QStringLiteral("values.zip"));
+    writePackage(zip, QStringLiteral("V1"),
+                 QStringLiteral("<tb_dj_00 TabName=\"t\"><qymc>V</qymc></tb_dj_00><tb_dj_02 TabName=\"t\"><JG_RS/>"
+                                "<HBZD>%1</HBZD></tb_dj_02>").arg(widestBytes) + line, {});
+    Lines lines;
+    QCOMPARE(importPackage(zip, false, &lines), TRegistrationPackage::ImportResult::Imported);
+
+    QSqlQuery q = DMOD->Select(QStringLiteral("select xh, fsqx, fsl from tb_dj_05_fs where iid='V1' order by xh"));
+    QList<Case> sorted = cases;
+    std::sort(sorted.begin(), sorted.end(), [](const Case &a, const Case &b) { return a.storedXh < b.storedXh; });
+    for (const Case &c : std::as_const(sorted)) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), c.storedXh);
+        QCOMPARE(q.value(1).isNull(), !c.storedFsqx.isValid());
+        if (c.storedFsqx.isValid())
+            QCOMPARE(q.value(1).toString(), c.storedFsqx.toString());
+        QCOMPARE(q.value(2).isNull(), !c.storedFsl.isValid());
+        if (c.storedFsl.isValid())
+            QCOMPARE(q.value(2).toDouble(), c.storedFsl.toDouble());
+    }
+    QVERIFY(!q.next());
+    QCOMPARE(Stored(QStringLiteral("select HBZD from tb_dj_02 where iid='V1'")), widestBytes);
+    QCOMPARE(Number(QStringLiteral("select count(*) from tb_dj_02 where iid='V1' and JG_RS is null")), 1);
 }
 
 void TestRegistrationPackage::manyLinesAndAMultiPieceDocumentRoundTrip()
