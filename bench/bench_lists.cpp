@@ -245,6 +245,16 @@ int main(int argc, char *argv[])
             row(QStringLiteral("report list refresh, ") + which, window.reportModel()->rowCount(), refresh, QString());
         }
     }
+    // A province read by a prefix of the code, as the list read it before the code
+    // column of the province (same rows, same order), beside the list's own figures
+    // above in the same run.
+    {
+        const TReportListStatement s = ReportListStatement(QStringLiteral("130000"), QString());
+        QString byPrefix = s.sql;
+        byPrefix.replace(QStringLiteral(" and sheng_dm = ?"), QStringLiteral(" and xzqh like ?"));
+        if (byPrefix != s.sql)
+            listStatements(QStringLiteral("report list, 130000 by code prefix"), byPrefix, {QStringLiteral("13%")});
+    }
     TShare::SetResponder([](const TShare::Box &) { return QMessageBox::Yes; });
     window.close();
     return 0;

@@ -4,7 +4,8 @@
 #   - with it stopped (the program starts it through data/startdb.sh),
 # beside a bare Qt window that opens one connection to the same running server
 # (bench/bench_bare_window), a bare mariadbd start (until it answers) and one
-# client connect.
+# client connect, and beside the bare window with one line of Chinese text
+# (bench_text_window: what any window showing text pays for its fonts).
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]
 # Runs with QT_QPA_PLATFORM=offscreen unless DISPLAY is set. Prints medians in ms.
@@ -14,8 +15,10 @@ build="${1:-$root/build}"
 runs="${2:-5}"
 exe="$build/bin/solvanter"
 bare_exe="$build/bench/bench_bare_window"
+text_exe="$build/bench/bench_text_window"
 [ -x "$exe" ] || { echo "build the program first ($exe missing)" >&2; exit 1; }
 [ -x "$bare_exe" ] || { echo "build the benchmarks first ($bare_exe missing)" >&2; exit 1; }
+[ -x "$text_exe" ] || { echo "build the benchmarks first ($text_exe missing)" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
 work=$(mktemp -d /tmp/solvanter-bench.XXXXXX)
@@ -49,12 +52,13 @@ launch() { # [PROGRAM ARGS...]: prints ms from launch to window shown
 
 t0=$(now_ms); "$app/data/startdb.sh" init >/dev/null; t_init=$(( $(now_ms) - t0 ))
 
-running=(); stopped=(); window=(); bare=(); connect=()
+running=(); stopped=(); window=(); bare=(); connect=(); text=()
 for _ in $(seq 1 "$runs"); do
   "$app/data/startdb.sh" stop >/dev/null
   stopped+=("$(launch)")
   running+=("$(launch)")
   window+=("$(launch "$bare_exe" "$port")")
+  text+=("$(launch "$text_exe" "$port")")
 done
 "$app/data/startdb.sh" stop >/dev/null
 
@@ -80,5 +84,8 @@ echo "window shown, server stopped:  $(printf '%s\n' "${stopped[@]}" | median)"
 m_running=$(printf '%s\n' "${running[@]}" | median); m_window=$(printf '%s\n' "${window[@]}" | median)
 echo "bare Qt window with one connection, server running: $m_window"
 echo "program / bare window: $(awk -v a="$m_running" -v b="$m_window" 'BEGIN { printf "%.2f", a / b }')"
+m_text=$(printf '%s\n' "${text[@]}" | median)
+echo "the same window with one line of Chinese text: $m_text (/ bare window: $(awk -v a="$m_text" -v b="$m_window" 'BEGIN { printf "%.2f", a / b }'))"
+echo "program / window with text: $(awk -v a="$m_running" -v b="$m_text" 'BEGIN { printf "%.2f", a / b }')"
 echo "bare mariadbd start until it answers: $(printf '%s\n' "${bare[@]}" | median)"
 echo "one mariadb client connect + select 1: $(printf '%s\n' "${connect[@]}" | median)"

@@ -874,6 +874,14 @@ CREATE INDEX IF NOT EXISTS `ix_year_list` ON `tb_dj_00` (`reg_year`, `qymc`, `ii
 -- region narrows it by a prefix of its code.
 CREATE INDEX IF NOT EXISTS `ix_list` ON `tb_ppr_00` (`tb_year`, `tbDate` DESC, `iid` DESC);
 CREATE INDEX IF NOT EXISTS `ix_region` ON `tb_ppr_00` (`xzqh`);
+-- A province's list: its two-digit prefix of the code as a column of its own, so
+-- that one index both narrows to the province and holds the list's order (a
+-- prefix range on `xzqh` leaves every row of the province to be sorted, which a
+-- page near the end of a large province pays in full). Computed by the server
+-- and INVISIBLE, so no column list of the program (forms, packages, backups)
+-- sees or writes it.
+ALTER TABLE `tb_ppr_00` ADD COLUMN IF NOT EXISTS `sheng_dm` CHAR(2) AS (LEFT(`xzqh`, 2)) VIRTUAL INVISIBLE;
+CREATE INDEX IF NOT EXISTS `ix_province_list` ON `tb_ppr_00` (`sheng_dm`, `tb_year`, `tbDate` DESC, `iid` DESC);
 
 -- Regional summaries: the covers of a year below a region prefix (with the
 -- enterprise name of table six), and from each of them its key chemicals, its

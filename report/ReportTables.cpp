@@ -62,7 +62,9 @@ TReportListStatement ReportListStatement(const QString &regionCode, const QStrin
     TReportListStatement s;
     s.sql = QStringLiteral("select iid,tb_year,qymc,zzjgdm,dbr,reg_code,sheng,shi,xian,tbDate from TB_ppr_00 where 1=1");
     const QString code = regionCode.trimmed();
-    // A province or city is a prefix of the code: written as one, the region index serves it.
+    // A city is a prefix of the code: written as one, the region index serves it. A
+    // province is its own column (the code's first two digits), whose index also
+    // holds the list's order, so that no page of a large province is sorted.
     const auto prefix = [&code](int digits) {
         QString p = code.left(digits);
         p.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
@@ -71,8 +73,8 @@ TReportListStatement ReportListStatement(const QString &regionCode, const QStrin
     };
     switch (Share().RegionLevel(code)) {
     case 1:
-        s.sql += QStringLiteral(" and xzqh like ?");
-        s.values << prefix(2);
+        s.sql += QStringLiteral(" and sheng_dm = ?");
+        s.values << code.left(2);
         break;
     case 2:
         s.sql += QStringLiteral(" and xzqh like ?");

@@ -16,10 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QTimer>
 
 #include <cerrno>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,7 +99,20 @@ int main(int argc, char *argv[])
                                                  : RunDataCommand(app.arguments());
     }
 
+    // The first text shown reads the system's font configuration (fontconfig parses
+    // some thirty files: about a quarter of the time to the main window). It needs
+    // nothing of Qt, so it is read on a second thread while the application starts
+    // and the connection is made, and the window waits for it before it measures
+    // its first text; Qt then finds it read. (Text shown before that, such as a
+    // message box, reads it as well; fontconfig keeps one of the two.)
+    std::jthread fontConfiguration([] { FcInit(); });
+
     QApplication app(argc, argv);
+    // Read before the application goes, also when the program ends early.
+    const auto fontsRead = qScopeGuard([&fontConfiguration] {
+        if (fontConfiguration.joinable())
+            fontConfiguration.join();
+    });
     QApplication::setApplicationName(QStringLiteral("Solvanter"));
     QApplication::setApplicationDisplayName(QStringLiteral("Solvanter"));
     UseProgramLocale();
@@ -176,6 +192,7 @@ int main(int argc, char *argv[])
 
     RegisterProgramForms();
     RegisterProgramCommands();
+    fontConfiguration.join();
     // The start page first; the lists and entry pages when the user first turns to them.
     TMain_Form mainForm(nullptr, TMain_Form::PageBuilding::OnFirstNeed);
     mainForm.show();

@@ -38,6 +38,8 @@ check "list indexes present" "4" "$(sql "select count(distinct table_name, index
 
 # A database made before the list indexes gets them at its next start.
 sql "drop index ix_list on tb_dj_00; drop index ix_region on tb_ppr_00"
+# ... and one made before the province column of the report list gets it, filled.
+sql "insert into tb_ppr_00(iid, xzqh) values ('keep', '320102'); drop index ix_province_list on tb_ppr_00; alter table tb_ppr_00 drop column sheng_dm"
 # ... and one made before the pairs of the names gets those.
 pairs=$(sql "select count(*) from name_gram where iid='keep'")
 check "pairs of a stored name" "1" "$([ "$pairs" -gt 1 ] && echo 1)"
@@ -48,6 +50,7 @@ check "stopped" "1" "$("$data/dbctl.sh" status "$dir/inst" "$port"; echo $?)"
 check "rows survive a restart" "镕化工" "$(sql "select qymc from tb_dj_00 where iid='keep'")"
 check "indexes added to an older database" "4" "$(sql "select count(distinct table_name, index_name) from information_schema.STATISTICS where table_schema='whp' and index_name in ('ix_list','ix_year_list','ix_region')")"
 check "pairs filled for an older database" "$pairs" "$(sql "select count(*) from name_gram where iid='keep'")"
+check "province column added to an older database" "32 1" "$(sql "select sheng_dm, (select count(*) from information_schema.STATISTICS where table_schema='whp' and table_name='tb_ppr_00' and index_name='ix_province_list' and seq_in_index=1) from tb_ppr_00 where iid='keep'" | tr '\t' ' ')"
 check "schema loads again harmlessly" "0" "$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot whp < "$data/schema.sql" >/dev/null 2>&1; echo $?)"
 
 # Every table has a primary key; a database made before the keys gets the same
