@@ -718,7 +718,10 @@ bool TRegistrationPackage::OpenPackage(const QString &zipFile)
         return false;
     }
     HeaderValues header;
-    if (!walkDocument(doc, &header, nullptr, &error)) {
+    // A header that names nothing of the registration is no header (only the
+    // header is read here, so the rest of such a document is not looked at).
+    if (!walkDocument(doc, &header, nullptr, &error)
+        || (header.exchUuid.isEmpty() && header.registYear.isEmpty() && header.registUnitCode.isEmpty())) {
         DeleteFolder(m_unpackFolder);
         line(error.isEmpty() ? QStringLiteral("文件格式不正确！")
                              : QStringLiteral("文件格式不正确！DataInfo.XML ") + error,

@@ -164,8 +164,11 @@ QList<Entry> mutateEntries(QList<Entry> entries)
     static int n = 0;
     const QString name = QStringLiteral("finding-%1.zip").arg(++n);
     QFile f(name);
-    if (f.open(QIODevice::WriteOnly))
+    // Written out before the abort, which would drop what QFile still buffers.
+    if (f.open(QIODevice::WriteOnly)) {
         f.write(package);
+        f.close();
+    }
     std::fprintf(stderr, "property broken: %s (%s)\n", what, qPrintable(name));
     std::abort();
 }
