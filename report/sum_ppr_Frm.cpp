@@ -100,7 +100,7 @@ Tsum_ppr_Form::Tsum_ppr_Form(int table, QWidget *parent)
     setObjectName(m_kind.formName);
     m_result.table = table;
     m_result.year = DMOD ? DMOD->WorkYear : QString();
-    m_result.totals = SummaryTotals(m_kind, {});
+    m_result.totals = SummaryTotals(m_kind, TSummaryRows(m_kind.columnCount() - 2));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -197,7 +197,7 @@ QString Tsum_ppr_Form::gridText(int row, int column) const
 {
     if (row < 0 || row >= m_result.rows.size())
         return QString();
-    return column == 0 ? SummaryRowNumber(row + 1) : m_result.rows.at(row).value(column - 1);
+    return column == 0 ? SummaryRowNumber(row + 1) : m_result.rows.text(row, column - 1);
 }
 
 bool Tsum_ppr_Form::ShowSummary(const QString &regionCode)
@@ -243,7 +243,7 @@ void Tsum_ppr_Form::showChart()
         QStringList names;
         // A horizontal bar chart draws its first category at the bottom: largest last.
         for (auto it = largest.crbegin(); it != largest.crend(); ++it) {
-            QString name = m_result.rows.at(*it).value(0);
+            QString name = m_result.rows.text(*it, 0);
             if (name.isEmpty())
                 name = QStringLiteral("（未填）");
             names << (name.size() > 16 ? name.left(15) + QStringLiteral("…") : name);
@@ -254,7 +254,7 @@ void Tsum_ppr_Form::showChart()
             auto *set = new QBarSet(QString(m_kind.headings.at(c)).remove(QStringLiteral("（吨/年）")));
             int i = 0;
             for (auto it = largest.crbegin(); it != largest.crend(); ++it, ++i) {
-                const double v = m_result.rows.at(*it).value(c - 1).toDouble();
+                const double v = m_result.rows.number(*it, c - 2);
                 *set << v;
                 lengths[i] += v;
                 top = std::max(top, lengths[i]);
