@@ -4,7 +4,6 @@
 #include "ServerHandle.h"
 
 #include <QHash>
-#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -230,48 +229,39 @@ QStringList totalValues(const TSummaryKind &kind)
     return out;
 }
 
-// Counties recounted per statement: few enough for the server to narrow the
-// covers by them, many enough that a first count of a whole country takes a
-// few statements.
-constexpr int kCountiesPerRecount = 1000;
-// Marks removed per statement.
-constexpr int kMarksPerDelete = 500;
+// Reports recounted per statement (whole counties, a county larger than this
+// alone). Grouped by county, a statement has about as many groups as its
+// reports have distinct rows; few enough, the server keeps them in memory. A
+// whole country in one statement (over half a million groups for table four)
+// took three to ten times as long as in slices of this size.
+constexpr qint64 kReportsPerRecount = 3000;
 
-using TMarks = QList<QPair<QString, qlonglong>>; // a county or a report, with its count of writes
+// The marks a recount starts from, kept on the server for the session: the
+// marked counties of the year and the year's marked reports with their
+// counties, each with its count of writes as read.
+const char kCountyMarks[] = "sum_recount_county_marks";
+const char kReportMarks[] = "sum_recount_report_marks";
 
-// Removes the marks whose count of writes is still the one read: a mark that a
-// write has touched since stays for the next recount.
-bool removeMarks(const QString &table, const QString &keyCondition, const QVariantList &leading, const TMarks &marks)
+QString placeholders(qsizetype n)
 {
-    for (qsizetype at = 0; at < marks.size(); at += kMarksPerDelete) {
-        QStringList terms;
-        QVariantList values = leading;
-        for (const auto &[key, gen] : marks.mid(at, kMarksPerDelete)) {
-            terms << QStringLiteral("(%1 = ? and gen = ?)").arg(keyCondition);
-            values << key << gen;
-        }
-        if (!DMOD->Exec(QStringLiteral("delete from %1 where %2(%3)")
-                            .arg(table, leading.isEmpty() ? QString() : QStringLiteral("tb_year = ? and "),
-                                 terms.join(QStringLiteral(" or "))),
-                        values))
-            return false;
-    }
-    return true;
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
 }
 
 // Recounts some counties of the year in one transaction: their totals replaced
-// by what their reports give now, and the marks that led to them removed.
-bool recountCounties(const QString &year, const QStringList &counties, const TMarks &countyMarks,
-                     const TMarks &reportMarks)
+// by what their reports give now, and the marks that led to them removed, those
+// only whose count of writes is still the one read (a write that came since
+// keeps its mark for the next recount).
+bool recountCounties(const QString &year, const QStringList &counties)
 {
     TDetailScope scope;
     scope.counties = counties;
-    QStringList places;
-    QVariantList values{year};
-    for (const QString &c : counties) {
-        places << QStringLiteral("?");
-        values << c;
-    }
+    const QString places = placeholders(counties.size());
+    QVariantList inCounties;
+    for (const QString &c : counties)
+        inCounties << c;
     // Read committed: the server reads the reports without locking every row it
     // counts (at repeatable read an insert … select share-locks them all). A
     // write that lands while the counties are counted has touched their marks,
@@ -279,9 +269,8 @@ bool recountCounties(const QString &year, const QStringList &counties, const TMa
     if (!DMOD->Exec(QStringLiteral("set transaction isolation level read committed")))
         return false;
     return DMOD->InTransaction([&] {
-        if (!DMOD->Exec(QStringLiteral("delete from sum_ppr_total where tb_year = ? and xzqh in (%1)")
-                            .arg(places.join(QStringLiteral(", "))),
-                        values))
+        if (!DMOD->Exec(QStringLiteral("delete from sum_ppr_total where tb_year = ? and xzqh in (%1)").arg(places),
+                        QVariantList{year} + inCounties))
             return false;
         for (int table = 4; table <= 7; ++table) {
             const TSummaryKind &kind = SummaryKind(table);
@@ -292,9 +281,50 @@ bool recountCounties(const QString &year, const QStringList &counties, const TMa
                             QVariantList{table, year} + s.values))
                 return false;
         }
-        return removeMarks(QStringLiteral("sum_ppr_stale"), QStringLiteral("xzqh"), {year}, countyMarks)
-               && removeMarks(QStringLiteral("sum_ppr_stale_report"), QStringLiteral("iid"), {}, reportMarks);
+        return DMOD->Exec(QStringLiteral("delete M from sum_ppr_stale M join %1 T on T.xzqh = M.xzqh and T.gen = M.gen "
+                                         "where M.tb_year = ? and T.xzqh in (%2)")
+                              .arg(QLatin1String(kCountyMarks), places),
+                          QVariantList{year} + inCounties)
+               && DMOD->Exec(QStringLiteral("delete M from sum_ppr_stale_report M join %1 T on T.iid = M.iid "
+                                            "and T.gen = M.gen where T.xzqh in (%2)")
+                                 .arg(QLatin1String(kReportMarks), places),
+                             inCounties);
     });
+}
+
+// Takes the marks of the year as they are now (see kCountyMarks) and gives the
+// counties they name with the number of the year's reports in each.
+bool readMarks(const QString &year, QList<QPair<QString, qint64>> &counties)
+{
+    const QString county = QLatin1String(kCountyMarks), report = QLatin1String(kReportMarks);
+    const bool taken =
+        DMOD->Exec(QStringLiteral("drop temporary table if exists %1, %2").arg(county, report))
+        && DMOD->Exec(QStringLiteral("create temporary table %1 (xzqh varchar(6) not null primary key, gen bigint not null) "
+                                     "default charset=gbk")
+                          .arg(county))
+        && DMOD->Exec(QStringLiteral("create temporary table %1 (iid varchar(64) not null primary key, "
+                                     "gen bigint not null, xzqh varchar(6) not null, key (xzqh)) default charset=gbk")
+                          .arg(report))
+        && DMOD->Exec(QStringLiteral("insert into %1 select xzqh, gen from sum_ppr_stale where tb_year = ?").arg(county),
+                      {year})
+        && DMOD->Exec(QStringLiteral("insert into %1 select M.iid, M.gen, coalesce(B.xzqh, '') from sum_ppr_stale_report M "
+                                     "join tb_ppr_00 B on B.iid = M.iid where B.tb_year = ?")
+                          .arg(report),
+                      {year});
+    if (!taken)
+        return false;
+    // A marked county without reports left still has its totals removed.
+    // Counted county by county on the index of (year, county); '' counts the
+    // covers without a county.
+    QSqlQuery q = DMOD->Select(
+        QStringLiteral("select K.xzqh, (select count(*) from tb_ppr_00 B where B.tb_year = ? and B.xzqh = K.xzqh) "
+                       "+ if(K.xzqh = '', (select count(*) from tb_ppr_00 B where B.tb_year = ? and B.xzqh is null), 0) "
+                       "from (select xzqh from %1 union select distinct xzqh from %2) K order by K.xzqh")
+            .arg(county, report),
+        {year, year});
+    while (q.next())
+        counties.append({q.value(0).toString(), q.value(1).toLongLong()});
+    return q.isActive() && !q.lastError().isValid();
 }
 
 } // namespace
@@ -320,7 +350,7 @@ TSummaryStatement SummaryTotalsStatement(int table, const QString &year, const T
     return s;
 }
 
-bool RefreshSummaryTotals(const QString &year, QString *error)
+bool RefreshSummaryTotals(const QString &year, QString *error, const TSummaryProgress &progress)
 {
     // One recount at a time, whichever connection (the window, the command line)
     // asks: two of them replacing the same counties' rows would wait on each
@@ -331,32 +361,26 @@ bool RefreshSummaryTotals(const QString &year, QString *error)
         *error = DMOD->LastError();
         return false;
     }
-    // The marked counties of the year, and the counties of the year's marked reports.
-    QMap<QString, TMarks> byCounty, reportsByCounty;
-    QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, gen from sum_ppr_stale where tb_year = ?"), {year});
-    while (q.next())
-        byCounty[q.value(0).toString()].append({q.value(0).toString(), q.value(1).toLongLong()});
-    bool ok = q.isActive() && !q.lastError().isValid();
-    if (ok) {
-        q = DMOD->Select(QStringLiteral("select M.iid, M.gen, coalesce(B.xzqh, '') from sum_ppr_stale_report M "
-                                        "join tb_ppr_00 B on B.iid = M.iid where B.tb_year = ?"),
-                         {year});
-        while (q.next())
-            reportsByCounty[q.value(2).toString()].append({q.value(0).toString(), q.value(1).toLongLong()});
-        ok = q.isActive() && !q.lastError().isValid();
-    }
-    QStringList counties = byCounty.keys();
-    for (const QString &c : reportsByCounty.keys())
-        if (!byCounty.contains(c))
-            counties << c;
-    for (qsizetype at = 0; ok && at < counties.size(); at += kCountiesPerRecount) {
-        const QStringList slice = counties.mid(at, kCountiesPerRecount);
-        TMarks countyMarks, reportMarks;
-        for (const QString &c : slice) {
-            countyMarks += byCounty.value(c);
-            reportMarks += reportsByCounty.value(c);
-        }
-        ok = recountCounties(year, slice, countyMarks, reportMarks);
+    QList<QPair<QString, qint64>> counties; // the marked counties and their reports
+    bool ok = readMarks(year, counties);
+    qint64 total = 0, done = 0;
+    for (const auto &c : std::as_const(counties))
+        total += c.second;
+    if (ok && progress && !counties.isEmpty())
+        progress(0, total);
+    // Slices of neighbouring counties, each with about kReportsPerRecount reports.
+    for (qsizetype at = 0; ok && at < counties.size();) {
+        QStringList slice;
+        qint64 reports = 0;
+        do {
+            slice << counties.at(at).first;
+            reports += counties.at(at).second;
+            ++at;
+        } while (at < counties.size() && reports + counties.at(at).second <= kReportsPerRecount);
+        ok = recountCounties(year, slice);
+        done += reports;
+        if (ok && progress)
+            progress(done, total);
     }
     // Rows of a report without a cover count nowhere, and when its cover comes
     // the cover marks its county: such marks have nothing left to say.
@@ -364,6 +388,8 @@ bool RefreshSummaryTotals(const QString &year, QString *error)
                                          "where B.iid is null"));
     if (!ok)
         *error = DMOD->LastError();
+    DMOD->Exec(QStringLiteral("drop temporary table if exists %1, %2")
+                   .arg(QLatin1String(kCountyMarks), QLatin1String(kReportMarks)));
     DMOD->Select(QStringLiteral("select release_lock(?)"), {lockName});
     return ok;
 }
@@ -657,7 +683,8 @@ static void fillRegionNames(TSummaryResult &r)
     r.xian = codes.size() > 2 ? names.value(codes.at(2)) : QString();
 }
 
-TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode, TSummarySource source)
+TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode, TSummarySource source,
+                          const TSummaryProgress &progress)
 {
     TSummaryResult r;
     r.table = table;
@@ -668,7 +695,7 @@ TSummaryResult RunSummary(int table, const QString &year, const QString &regionC
     if (r.region.level == TSummaryRegion::Invalid || !DMOD)
         return r;
     fillRegionNames(r);
-    if (source == TSummarySource::Totals && !RefreshSummaryTotals(year, &r.error))
+    if (source == TSummarySource::Totals && !RefreshSummaryTotals(year, &r.error, progress))
         return r;
     const TSummaryStatement s = source == TSummarySource::Totals ? SummaryTotalsStatement(table, year, r.region)
                                                                  : SummaryStatement(table, year, r.region);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 struct TSummaryKind {
     int table = 0;          // 4 to 7
@@ -49,10 +50,13 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
 // What the summary runs: the stored per-county totals of the year (table
 // `sum_ppr_total`) added up over the region.
 TSummaryStatement SummaryTotalsStatement(int table, const QString &year, const TSummaryRegion &region);
+// Told how far a recount is: reports of the marked counties recounted so far,
+// of how many. Called with (0, total) before the first slice and after each.
+using TSummaryProgress = std::function<void(qint64 done, qint64 total)>;
 // Recounts the stored totals of the year's counties that writes have marked
 // since (table `sum_ppr_stale`, marked by triggers on the report tables). False
 // with the error when a statement failed; the marks of what was not recounted stay.
-bool RefreshSummaryTotals(const QString &year, QString *error);
+bool RefreshSummaryTotals(const QString &year, QString *error, const TSummaryProgress &progress = {});
 
 // A sum in its shortest decimal form ("2", "1.5"), never in exponent form.
 QString ShortestNumber(double value);
@@ -131,8 +135,9 @@ enum class TSummarySource { Totals, Reports };
 // Runs the table's statement for the year and the region code. An empty or
 // invalid code gives an empty table that did not run (no error); a failed
 // statement gives ran == false with the error.
+// `progress` follows the recount that comes first when writes marked counties.
 TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode,
-                          TSummarySource source = TSummarySource::Totals);
+                          TSummarySource source = TSummarySource::Totals, const TSummaryProgress &progress = {});
 
 // The largest rows by quantity (all number columns together), largest first, at
 // most `limit`: what the charts show.

@@ -14,12 +14,15 @@
 #include <QHeaderView>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <memory>
 
 // The grid's rows as a model: a national summary by enterprise has as many rows as
 // there are reports, too many for one item per cell.
@@ -203,7 +206,24 @@ QString Tsum_ppr_Form::gridText(int row, int column) const
 bool Tsum_ppr_Form::ShowSummary(const QString &regionCode)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_result = RunSummary(m_kind.table, DMOD ? DMOD->WorkYear : QString(), regionCode);
+    // The first summary after a large import recounts many counties, for a
+    // while: say how far it is (the dialog shows only when it takes that long).
+    std::unique_ptr<QProgressDialog> recount;
+    const TSummaryProgress progress = [this, &recount](qint64 done, qint64 total) {
+        if (!recount) {
+            recount = std::make_unique<QProgressDialog>(this);
+            recount->setObjectName(QStringLiteral("recount_Progress"));
+            recount->setWindowTitle(QStringLiteral("数据汇总"));
+            recount->setWindowModality(Qt::WindowModal);
+            recount->setCancelButton(nullptr);
+            recount->setMinimumDuration(800);
+            recount->setRange(0, 1000);
+        }
+        recount->setLabelText(QStringLiteral("正在重新统计有改动的地区：%1 / %2 份报告").arg(done).arg(total));
+        recount->setValue(total > 0 ? int(done * 1000 / total) : 1000);
+    };
+    m_result = RunSummary(m_kind.table, DMOD ? DMOD->WorkYear : QString(), regionCode, TSummarySource::Totals, progress);
+    recount.reset();
     showResult();
     QApplication::restoreOverrideCursor();
     return m_result.ran;
