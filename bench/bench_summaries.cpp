@@ -8,8 +8,10 @@
 // included), and beside the client running the statement over the reports'
 // own rows that the totals replace. Then the spreadsheet of a 10,000-row summary.
 //
-//   bench_summaries PORT [TABLE ...]   (summaries.sh starts the private database;
-//                                       tables 4 to 7, all of them when none is named)
+//   bench_summaries PORT [recount] [TABLE ...]
+//       summaries.sh starts the private database; tables 4 to 7, all of them when
+//       none is named; "recount" marks the whole year again first (a database
+//       kept from an earlier run has nothing left to recount otherwise)
 
 #include "BenchTiming.h"
 #include "BenchConfig.h"
@@ -135,18 +137,27 @@ int main(int argc, char *argv[])
         std::printf("%d reports generated in %.1f s\n\n", kReports, made.elapsed() / 1000.0);
     }
 
+    // "recount": every county and report of the year marked again, as a large
+    // import leaves them, so that the recount below counts the whole country.
+    if (app.arguments().mid(2).contains(QStringLiteral("recount"))
+        && !(run(QStringLiteral("insert into sum_ppr_stale(tb_year, xzqh) select distinct tb_year, coalesce(xzqh, '') "
+                                "from tb_ppr_00 where tb_year = '2014' on duplicate key update gen = gen + 1"))
+             && run(QStringLiteral("insert into sum_ppr_stale_report(iid) select iid from tb_ppr_00 where tb_year = '2014' "
+                                   "on duplicate key update gen = gen + 1"))))
+        return 1;
     {
         QString error;
         QElapsedTimer recount;
         recount.start();
-        if (!RefreshSummaryTotals(dmod.WorkYear, &error)) {
+        int steps = 0;
+        if (!RefreshSummaryTotals(dmod.WorkYear, &error, [&](qint64, qint64) { ++steps; })) {
             std::fprintf(stderr, "recount failed: %s\n", qPrintable(error));
             return 1;
         }
         QSqlQuery n = dmod.Select(QStringLiteral("select count(*) from sum_ppr_total"));
         n.next();
-        std::printf("stored totals recounted for every county: %.1f s, %d rows\n\n", recount.elapsed() / 1000.0,
-                    n.value(0).toInt());
+        std::printf("stored totals recounted for the marked counties: %.1f s, %d progress steps, %d rows\n\n",
+                    recount.elapsed() / 1000.0, steps, n.value(0).toInt());
     }
 
     std::printf("median of runs (national 3, others 5), milliseconds\n\n");

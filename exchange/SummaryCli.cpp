@@ -6,6 +6,7 @@
 #include "SummaryTables.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -76,7 +77,16 @@ int RunSummaryCommand(const QStringList &args)
         PrintLine(stderr, QStringLiteral("行政区划代码%1不存在").arg(region));
         return 1;
     }
-    const TSummaryResult r = RunSummary(table, year, region);
+    // A recount after a large import takes a while: a line now and then says how far it is.
+    QElapsedTimer started, said;
+    started.start();
+    const TSummaryProgress progress = [&](qint64 done, qint64 total) {
+        if (started.elapsed() < 1000 || (said.isValid() && said.elapsed() < 2000 && done < total))
+            return;
+        said.start();
+        PrintLine(stderr, QStringLiteral("正在重新统计有改动的地区：%1 / %2 份报告").arg(done).arg(total));
+    };
+    const TSummaryResult r = RunSummary(table, year, region, TSummarySource::Totals, progress);
     if (!r.ran) {
         PrintLine(stderr, QStringLiteral("数据汇总失败！"));
         PrintLine(stderr, r.error);

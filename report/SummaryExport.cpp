@@ -71,10 +71,10 @@ void writeChart(lxw_workbook *wb, lxw_worksheet *ws, const TSummaryResult &r, co
         worksheet_write_string(data, 0, c + 1, utf8(kind.headings.at(c + 2)).constData(), nullptr);
     // Smallest first: a bar chart draws its first category at the bottom.
     for (int i = 0; i < largest.size(); ++i) {
-        const QStringList &row = r.rows.at(largest.at(largest.size() - 1 - i));
-        worksheet_write_string(data, i + 1, 0, utf8(row.value(0)).constData(), nullptr);
+        const int at = largest.at(largest.size() - 1 - i);
+        worksheet_write_string(data, i + 1, 0, utf8(r.rows.text(at, 0)).constData(), nullptr);
         for (int c = 0; c < numbers; ++c)
-            worksheet_write_number(data, i + 1, c + 1, row.value(c + 1).toDouble(), nullptr);
+            worksheet_write_number(data, i + 1, c + 1, r.rows.number(at, c), nullptr);
     }
     worksheet_set_column(data, 0, 0, 30, nullptr);
     worksheet_set_column(data, 1, numbers, 18, nullptr);

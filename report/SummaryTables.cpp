@@ -1,13 +1,14 @@
 #include "SummaryTables.h"
 
 #include "DataModule.h"
+#include "ServerHandle.h"
 
 #include <QHash>
-#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -228,48 +229,39 @@ QStringList totalValues(const TSummaryKind &kind)
     return out;
 }
 
-// Counties recounted per statement: few enough for the server to narrow the
-// covers by them, many enough that a first count of a whole country takes a
-// few statements.
-constexpr int kCountiesPerRecount = 1000;
-// Marks removed per statement.
-constexpr int kMarksPerDelete = 500;
+// Reports recounted per statement (whole counties, a county larger than this
+// alone). Grouped by county, a statement has about as many groups as its
+// reports have distinct rows; few enough, the server keeps them in memory. A
+// whole country in one statement (over half a million groups for table four)
+// took three to ten times as long as in slices of this size.
+constexpr qint64 kReportsPerRecount = 3000;
 
-using TMarks = QList<QPair<QString, qlonglong>>; // a county or a report, with its count of writes
+// The marks a recount starts from, kept on the server for the session: the
+// marked counties of the year and the year's marked reports with their
+// counties, each with its count of writes as read.
+const char kCountyMarks[] = "sum_recount_county_marks";
+const char kReportMarks[] = "sum_recount_report_marks";
 
-// Removes the marks whose count of writes is still the one read: a mark that a
-// write has touched since stays for the next recount.
-bool removeMarks(const QString &table, const QString &keyCondition, const QVariantList &leading, const TMarks &marks)
+QString placeholders(qsizetype n)
 {
-    for (qsizetype at = 0; at < marks.size(); at += kMarksPerDelete) {
-        QStringList terms;
-        QVariantList values = leading;
-        for (const auto &[key, gen] : marks.mid(at, kMarksPerDelete)) {
-            terms << QStringLiteral("(%1 = ? and gen = ?)").arg(keyCondition);
-            values << key << gen;
-        }
-        if (!DMOD->Exec(QStringLiteral("delete from %1 where %2(%3)")
-                            .arg(table, leading.isEmpty() ? QString() : QStringLiteral("tb_year = ? and "),
-                                 terms.join(QStringLiteral(" or "))),
-                        values))
-            return false;
-    }
-    return true;
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
 }
 
 // Recounts some counties of the year in one transaction: their totals replaced
-// by what their reports give now, and the marks that led to them removed.
-bool recountCounties(const QString &year, const QStringList &counties, const TMarks &countyMarks,
-                     const TMarks &reportMarks)
+// by what their reports give now, and the marks that led to them removed, those
+// only whose count of writes is still the one read (a write that came since
+// keeps its mark for the next recount).
+bool recountCounties(const QString &year, const QStringList &counties)
 {
     TDetailScope scope;
     scope.counties = counties;
-    QStringList places;
-    QVariantList values{year};
-    for (const QString &c : counties) {
-        places << QStringLiteral("?");
-        values << c;
-    }
+    const QString places = placeholders(counties.size());
+    QVariantList inCounties;
+    for (const QString &c : counties)
+        inCounties << c;
     // Read committed: the server reads the reports without locking every row it
     // counts (at repeatable read an insert … select share-locks them all). A
     // write that lands while the counties are counted has touched their marks,
@@ -277,9 +269,8 @@ bool recountCounties(const QString &year, const QStringList &counties, const TMa
     if (!DMOD->Exec(QStringLiteral("set transaction isolation level read committed")))
         return false;
     return DMOD->InTransaction([&] {
-        if (!DMOD->Exec(QStringLiteral("delete from sum_ppr_total where tb_year = ? and xzqh in (%1)")
-                            .arg(places.join(QStringLiteral(", "))),
-                        values))
+        if (!DMOD->Exec(QStringLiteral("delete from sum_ppr_total where tb_year = ? and xzqh in (%1)").arg(places),
+                        QVariantList{year} + inCounties))
             return false;
         for (int table = 4; table <= 7; ++table) {
             const TSummaryKind &kind = SummaryKind(table);
@@ -290,9 +281,50 @@ bool recountCounties(const QString &year, const QStringList &counties, const TMa
                             QVariantList{table, year} + s.values))
                 return false;
         }
-        return removeMarks(QStringLiteral("sum_ppr_stale"), QStringLiteral("xzqh"), {year}, countyMarks)
-               && removeMarks(QStringLiteral("sum_ppr_stale_report"), QStringLiteral("iid"), {}, reportMarks);
+        return DMOD->Exec(QStringLiteral("delete M from sum_ppr_stale M join %1 T on T.xzqh = M.xzqh and T.gen = M.gen "
+                                         "where M.tb_year = ? and T.xzqh in (%2)")
+                              .arg(QLatin1String(kCountyMarks), places),
+                          QVariantList{year} + inCounties)
+               && DMOD->Exec(QStringLiteral("delete M from sum_ppr_stale_report M join %1 T on T.iid = M.iid "
+                                            "and T.gen = M.gen where T.xzqh in (%2)")
+                                 .arg(QLatin1String(kReportMarks), places),
+                             inCounties);
     });
+}
+
+// Takes the marks of the year as they are now (see kCountyMarks) and gives the
+// counties they name with the number of the year's reports in each.
+bool readMarks(const QString &year, QList<QPair<QString, qint64>> &counties)
+{
+    const QString county = QLatin1String(kCountyMarks), report = QLatin1String(kReportMarks);
+    const bool taken =
+        DMOD->Exec(QStringLiteral("drop temporary table if exists %1, %2").arg(county, report))
+        && DMOD->Exec(QStringLiteral("create temporary table %1 (xzqh varchar(6) not null primary key, gen bigint not null) "
+                                     "default charset=gbk")
+                          .arg(county))
+        && DMOD->Exec(QStringLiteral("create temporary table %1 (iid varchar(64) not null primary key, "
+                                     "gen bigint not null, xzqh varchar(6) not null, key (xzqh)) default charset=gbk")
+                          .arg(report))
+        && DMOD->Exec(QStringLiteral("insert into %1 select xzqh, gen from sum_ppr_stale where tb_year = ?").arg(county),
+                      {year})
+        && DMOD->Exec(QStringLiteral("insert into %1 select M.iid, M.gen, coalesce(B.xzqh, '') from sum_ppr_stale_report M "
+                                     "join tb_ppr_00 B on B.iid = M.iid where B.tb_year = ?")
+                          .arg(report),
+                      {year});
+    if (!taken)
+        return false;
+    // A marked county without reports left still has its totals removed.
+    // Counted county by county on the index of (year, county); '' counts the
+    // covers without a county.
+    QSqlQuery q = DMOD->Select(
+        QStringLiteral("select K.xzqh, (select count(*) from tb_ppr_00 B where B.tb_year = ? and B.xzqh = K.xzqh) "
+                       "+ if(K.xzqh = '', (select count(*) from tb_ppr_00 B where B.tb_year = ? and B.xzqh is null), 0) "
+                       "from (select xzqh from %1 union select distinct xzqh from %2) K order by K.xzqh")
+            .arg(county, report),
+        {year, year});
+    while (q.next())
+        counties.append({q.value(0).toString(), q.value(1).toLongLong()});
+    return q.isActive() && !q.lastError().isValid();
 }
 
 } // namespace
@@ -318,7 +350,7 @@ TSummaryStatement SummaryTotalsStatement(int table, const QString &year, const T
     return s;
 }
 
-bool RefreshSummaryTotals(const QString &year, QString *error)
+bool RefreshSummaryTotals(const QString &year, QString *error, const TSummaryProgress &progress)
 {
     // One recount at a time, whichever connection (the window, the command line)
     // asks: two of them replacing the same counties' rows would wait on each
@@ -329,32 +361,26 @@ bool RefreshSummaryTotals(const QString &year, QString *error)
         *error = DMOD->LastError();
         return false;
     }
-    // The marked counties of the year, and the counties of the year's marked reports.
-    QMap<QString, TMarks> byCounty, reportsByCounty;
-    QSqlQuery q = DMOD->Select(QStringLiteral("select xzqh, gen from sum_ppr_stale where tb_year = ?"), {year});
-    while (q.next())
-        byCounty[q.value(0).toString()].append({q.value(0).toString(), q.value(1).toLongLong()});
-    bool ok = q.isActive() && !q.lastError().isValid();
-    if (ok) {
-        q = DMOD->Select(QStringLiteral("select M.iid, M.gen, coalesce(B.xzqh, '') from sum_ppr_stale_report M "
-                                        "join tb_ppr_00 B on B.iid = M.iid where B.tb_year = ?"),
-                         {year});
-        while (q.next())
-            reportsByCounty[q.value(2).toString()].append({q.value(0).toString(), q.value(1).toLongLong()});
-        ok = q.isActive() && !q.lastError().isValid();
-    }
-    QStringList counties = byCounty.keys();
-    for (const QString &c : reportsByCounty.keys())
-        if (!byCounty.contains(c))
-            counties << c;
-    for (qsizetype at = 0; ok && at < counties.size(); at += kCountiesPerRecount) {
-        const QStringList slice = counties.mid(at, kCountiesPerRecount);
-        TMarks countyMarks, reportMarks;
-        for (const QString &c : slice) {
-            countyMarks += byCounty.value(c);
-            reportMarks += reportsByCounty.value(c);
-        }
-        ok = recountCounties(year, slice, countyMarks, reportMarks);
+    QList<QPair<QString, qint64>> counties; // the marked counties and their reports
+    bool ok = readMarks(year, counties);
+    qint64 total = 0, done = 0;
+    for (const auto &c : std::as_const(counties))
+        total += c.second;
+    if (ok && progress && !counties.isEmpty())
+        progress(0, total);
+    // Slices of neighbouring counties, each with about kReportsPerRecount reports.
+    for (qsizetype at = 0; ok && at < counties.size();) {
+        QStringList slice;
+        qint64 reports = 0;
+        do {
+            slice << counties.at(at).first;
+            reports += counties.at(at).second;
+            ++at;
+        } while (at < counties.size() && reports + counties.at(at).second <= kReportsPerRecount);
+        ok = recountCounties(year, slice);
+        done += reports;
+        if (ok && progress)
+            progress(done, total);
     }
     // Rows of a report without a cover count nowhere, and when its cover comes
     // the cover marks its county: such marks have nothing left to say.
@@ -362,6 +388,8 @@ bool RefreshSummaryTotals(const QString &year, QString *error)
                                          "where B.iid is null"));
     if (!ok)
         *error = DMOD->LastError();
+    DMOD->Exec(QStringLiteral("drop temporary table if exists %1, %2")
+                   .arg(QLatin1String(kCountyMarks), QLatin1String(kReportMarks)));
     DMOD->Select(QStringLiteral("select release_lock(?)"), {lockName});
     return ok;
 }
@@ -370,15 +398,119 @@ bool RefreshSummaryTotals(const QString &year, QString *error)
 // typed with at most three decimals in kilograms, so nine decimals of tonnes
 // keep everything that was entered. The value a cell shows reads back exactly
 // as this (the shortest form round-trips).
-static double shownValue(double value)
+double ShownValue(double value)
 {
     const double r = std::round(value * 1e9) / 1e9;
     return r == 0 ? 0 : r; // no "-0"
 }
 
+// 1500000, not 1.5e+06; 15.3888, not 15.388800000000002.
+static QString shortestText(double shown)
+{
+    return QString::number(shown, 'f', QLocale::FloatingPointShortest);
+}
+
 QString ShortestNumber(double value)
 {
-    return QString::number(shownValue(value), 'f', QLocale::FloatingPointShortest);
+    return shortestText(ShownValue(value));
+}
+
+TSummaryRows TSummaryRows::FromText(int numberColumns, const QList<QStringList> &rows)
+{
+    TSummaryRows out(numberColumns);
+    out.reserve(rows.size());
+    QList<double> numbers(numberColumns);
+    for (const QStringList &row : rows) {
+        for (int c = 0; c < numberColumns; ++c) {
+            const QString cell = row.value(c + 1);
+            numbers[c] = cell.isEmpty() ? qQNaN() : ShownValue(cell.toDouble());
+        }
+        const QByteArray name = row.value(0).toUtf8();
+        out.append(name.constData(), name.size(), numbers.constData());
+    }
+    return out;
+}
+
+QString TSummaryRows::text(qsizetype row, int column) const
+{
+    if (row < 0 || row >= size() || column < 0 || column > m_numbers)
+        return QString();
+    if (column == 0) {
+        const qsizetype from = row ? m_nameEnds.at(row - 1) : 0;
+        return QString::fromUtf8(m_names.constData() + from, m_nameEnds.at(row) - from);
+    }
+    const double v = m_values.at(row * m_numbers + column - 1);
+    return qIsNaN(v) ? QString() : shortestText(v);
+}
+
+QStringList TSummaryRows::at(qsizetype row) const
+{
+    QStringList out;
+    out.reserve(m_numbers + 1);
+    for (int c = 0; c <= m_numbers; ++c)
+        out << text(row, c);
+    return out;
+}
+
+QList<QStringList> TSummaryRows::toList() const
+{
+    QList<QStringList> out;
+    out.reserve(size());
+    for (qsizetype r = 0; r < size(); ++r)
+        out << at(r);
+    return out;
+}
+
+double TSummaryRows::number(qsizetype row, int c) const
+{
+    const double v = m_values.at(row * m_numbers + c);
+    return qIsNaN(v) ? 0 : v;
+}
+
+double TSummaryRows::weight(qsizetype row) const
+{
+    double sum = 0;
+    for (int c = 0; c < m_numbers; ++c)
+        sum += number(row, c);
+    return sum;
+}
+
+void TSummaryRows::append(const char *name, qsizetype nameLength, const double *numbers)
+{
+    m_names.append(name, nameLength);
+    m_nameEnds.append(m_names.size());
+    for (int c = 0; c < m_numbers; ++c)
+        m_values.append(numbers[c]);
+}
+
+void TSummaryRows::reserve(qsizetype rows)
+{
+    m_nameEnds.reserve(rows);
+    m_values.reserve(rows * m_numbers);
+}
+
+TSummaryRows TSummaryRows::mid(qsizetype from, qsizetype count) const
+{
+    TSummaryRows out(m_numbers);
+    const qsizetype to = std::min(size(), from + count);
+    out.reserve(to - from);
+    for (qsizetype r = from; r < to; ++r) {
+        const qsizetype start = r ? m_nameEnds.at(r - 1) : 0;
+        out.append(m_names.constData() + start, m_nameEnds.at(r) - start, m_values.constData() + r * m_numbers);
+    }
+    return out;
+}
+
+bool TSummaryRows::operator==(const TSummaryRows &other) const
+{
+    if (m_numbers != other.m_numbers || m_nameEnds != other.m_nameEnds || m_names != other.m_names)
+        return false;
+    for (qsizetype i = 0; i < m_values.size(); ++i) {
+        const double a = m_values.at(i), b = other.m_values.at(i);
+        if (a != b && !(qIsNaN(a) && qIsNaN(b)))
+            return false;
+    }
+    return true;
 }
 
 static QStringList totalsRow(const TSummaryKind &kind, qsizetype count, const QList<double> &sums)
@@ -389,14 +521,19 @@ static QStringList totalsRow(const TSummaryKind &kind, qsizetype count, const QL
     return totals;
 }
 
-QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &rows)
+QStringList SummaryTotals(const TSummaryKind &kind, const TSummaryRows &rows)
 {
     const int numbers = kind.columnCount() - 2;
     QList<double> sums(numbers, 0.0);
-    for (const QStringList &row : rows)
-        for (int c = 0; c < numbers; ++c)
-            sums[c] += row.value(c + 1).toDouble(); // empty or missing: 0
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < numbers && c < rows.numberColumns(); ++c)
+            sums[c] += rows.number(r, c); // missing: 0
     return totalsRow(kind, rows.size(), sums);
+}
+
+QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &rows)
+{
+    return SummaryTotals(kind, TSummaryRows::FromText(kind.columnCount() - 2, rows));
 }
 
 QString SummaryRowNumber(int n)
@@ -411,6 +548,114 @@ QString TSummaryResult::regionText() const
         if (!p.isEmpty())
             parts << p;
     return parts.join(QLatin1Char(' '));
+}
+
+// Reads a summary statement's rows through the client library's handle: the
+// values bound, the result in the binary protocol, so that the numbers arrive
+// as doubles and the names as bytes (Qt's driver would make a QVariant of
+// every value and read each number back from its text). The first `skip`
+// columns are not shown.
+static bool readSummaryRows(const TSummaryStatement &s, int skip, TSummaryRows &rows, QString *error)
+{
+    MYSQL *handle = ServerHandle(DMOD->db());
+    if (!handle) {
+        *error = DMOD->db().lastError().text();
+        return false;
+    }
+    MYSQL_STMT *stmt = mysql_stmt_init(handle);
+    if (!stmt) {
+        *error = QString::fromUtf8(mysql_error(handle));
+        return false;
+    }
+    auto fail = [&] {
+        *error = QString::fromUtf8(mysql_stmt_error(stmt));
+        mysql_stmt_close(stmt); // also reads away what is left of the result
+        return false;
+    };
+    const QByteArray sql = s.sql.toUtf8();
+    if (mysql_stmt_prepare(stmt, sql.constData(), sql.size()))
+        return fail();
+
+    const qsizetype count = s.values.size();
+    std::vector<MYSQL_BIND> params(count);
+    std::vector<QByteArray> texts(count);
+    std::vector<long long> integers(count);
+    std::vector<unsigned long> lengths(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariant &v = s.values.at(i);
+        MYSQL_BIND &b = params[i];
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            integers[i] = v.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &integers[i];
+        } else {
+            texts[i] = v.toString().toUtf8();
+            lengths[i] = texts[i].size();
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = texts[i].data();
+            b.buffer_length = lengths[i];
+            b.length = &lengths[i];
+        }
+    }
+    if ((count && mysql_stmt_bind_param(stmt, params.data())) || mysql_stmt_execute(stmt))
+        return fail();
+
+    const int numbers = rows.numberColumns();
+    const unsigned columns = mysql_stmt_field_count(stmt);
+    if (columns != unsigned(skip + 1 + numbers)) {
+        mysql_stmt_close(stmt);
+        *error = QStringLiteral("汇总语句返回了 %1 列").arg(columns);
+        return false;
+    }
+    std::vector<MYSQL_BIND> out(columns);
+    for (int c = 0; c < skip; ++c)
+        out[c].buffer_type = MYSQL_TYPE_NULL; // not read
+    // Room for most names; a longer one is read again whole.
+    QByteArray name(256, Qt::Uninitialized);
+    unsigned long nameLength = 0;
+    my_bool nameNull = 0, nameCut = 0;
+    MYSQL_BIND &nameBind = out[skip];
+    nameBind.buffer_type = MYSQL_TYPE_STRING;
+    nameBind.buffer = name.data();
+    nameBind.buffer_length = name.size();
+    nameBind.length = &nameLength;
+    nameBind.is_null = &nameNull;
+    nameBind.error = &nameCut;
+    std::vector<double> values(numbers);
+    std::vector<my_bool> nulls(numbers);
+    for (int c = 0; c < numbers; ++c) {
+        MYSQL_BIND &b = out[skip + 1 + c];
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &values[c];
+        b.is_null = &nulls[c];
+    }
+    if (mysql_stmt_bind_result(stmt, out.data()))
+        return fail();
+
+    int rc = 0;
+    while ((rc = mysql_stmt_fetch(stmt)) == 0 || rc == MYSQL_DATA_TRUNCATED) {
+        const char *text = name.constData();
+        QByteArray whole;
+        if (nameCut) {
+            whole.resize(qsizetype(nameLength));
+            MYSQL_BIND b{};
+            unsigned long got = 0;
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = whole.data();
+            b.buffer_length = nameLength;
+            b.length = &got;
+            if (mysql_stmt_fetch_column(stmt, &b, unsigned(skip), 0))
+                return fail();
+            text = whole.constData();
+        }
+        for (int c = 0; c < numbers; ++c)
+            values[c] = nulls[c] ? qQNaN() : ShownValue(values[c]);
+        rows.append(text, nameNull ? 0 : qsizetype(nameLength), values.data());
+    }
+    if (rc != MYSQL_NO_DATA)
+        return fail();
+    mysql_stmt_close(stmt);
+    return true;
 }
 
 // The names of the region that is totalled, from the area table, so that a
@@ -438,71 +683,28 @@ static void fillRegionNames(TSummaryResult &r)
     r.xian = codes.size() > 2 ? names.value(codes.at(2)) : QString();
 }
 
-TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode, TSummarySource source)
+TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode, TSummarySource source,
+                          const TSummaryProgress &progress)
 {
     TSummaryResult r;
     r.table = table;
     r.year = year;
     r.region = SummaryRegion(regionCode);
     const TSummaryKind &kind = SummaryKind(table);
-    r.totals = SummaryTotals(kind, {});
+    r.totals = SummaryTotals(kind, TSummaryRows(kind.columnCount() - 2));
     if (r.region.level == TSummaryRegion::Invalid || !DMOD)
         return r;
     fillRegionNames(r);
-    if (source == TSummarySource::Totals && !RefreshSummaryTotals(year, &r.error))
+    if (source == TSummarySource::Totals && !RefreshSummaryTotals(year, &r.error, progress))
         return r;
     const TSummaryStatement s = source == TSummarySource::Totals ? SummaryTotalsStatement(table, year, r.region)
                                                                  : SummaryStatement(table, year, r.region);
-    QSqlQuery q(DMOD->db());
-    q.setForwardOnly(true);
-    if (!q.prepare(s.sql)) {
-        r.error = q.lastError().text();
+    TSummaryRows rows(kind.columnCount() - 2);
+    if (!readSummaryRows(s, kind.hiddenLeading, rows, &r.error))
         return r;
-    }
-    for (const QVariant &v : s.values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        r.error = q.lastError().text();
-        return r;
-    }
-    const int first = kind.hiddenLeading;
-    const int shown = kind.columnCount() - 1;
-    // The total row and the rows' sizes are added up from the values as shown,
-    // while they come: the same figures as adding up the shown text afterwards,
-    // without reading every number back from its text.
-    QList<double> sums(shown - 1, 0.0);
-    while (q.next()) {
-        QStringList row;
-        row.reserve(shown);
-        const QVariant name = q.value(first);
-        row << (name.isNull() ? QString() : name.toString());
-        double size = 0;
-        for (int c = 1; c < shown; ++c) {
-            const QVariant v = q.value(first + c);
-            double x = 0;
-            if (v.isNull()) {
-                row << QString();
-            } else if (v.typeId() == QMetaType::Double) { // 1500000, not 1.5e+06; 15.3888, not 15.388800000000002
-                x = shownValue(v.toDouble());
-                row << QString::number(x, 'f', QLocale::FloatingPointShortest);
-            } else {
-                row << v.toString();
-                x = row.last().toDouble();
-            }
-            sums[c - 1] += x;
-            size += x;
-        }
-        r.rows << row;
-        r.sizes << size;
-    }
-    if (q.lastError().isValid()) {
-        r.error = q.lastError().text();
-        r.rows.clear();
-        r.sizes.clear();
-        return r;
-    }
+    r.rows = std::move(rows);
     r.ran = true;
-    r.totals = totalsRow(kind, r.rows.size(), sums);
+    r.totals = SummaryTotals(kind, r.rows);
     return r;
 }
 
@@ -514,12 +716,8 @@ QList<int> LargestSummaryRows(const TSummaryResult &result, int limit)
     if (limit <= 0)
         return {};
     top.reserve(limit + 1);
-    const bool known = result.sizes.size() == result.rows.size();
     for (int i = 0; i < result.rows.size(); ++i) {
-        const QStringList &row = result.rows.at(i);
-        double sum = known ? result.sizes.at(i) : 0;
-        for (int c = 1; !known && c < row.size(); ++c)
-            sum += row.at(c).toDouble();
+        const double sum = result.rows.weight(i);
         if (sum <= 0 || (top.size() == limit && sum <= top.last().first))
             continue;
         const auto at = std::upper_bound(top.begin(), top.end(), sum,

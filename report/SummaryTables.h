@@ -4,10 +4,12 @@
 // computed table (rows, total row, region labels) that the page, the
 // spreadsheet, the print and the command line all show.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 struct TSummaryKind {
     int table = 0;          // 4 to 7
@@ -48,18 +50,67 @@ TSummaryStatement SummaryStatement(int table, const QString &year, const TSummar
 // What the summary runs: the stored per-county totals of the year (table
 // `sum_ppr_total`) added up over the region.
 TSummaryStatement SummaryTotalsStatement(int table, const QString &year, const TSummaryRegion &region);
+// Told how far a recount is: reports of the marked counties recounted so far,
+// of how many. Called with (0, total) before the first slice and after each.
+using TSummaryProgress = std::function<void(qint64 done, qint64 total)>;
 // Recounts the stored totals of the year's counties that writes have marked
 // since (table `sum_ppr_stale`, marked by triggers on the report tables). False
 // with the error when a statement failed; the marks of what was not recounted stay.
-bool RefreshSummaryTotals(const QString &year, QString *error);
+bool RefreshSummaryTotals(const QString &year, QString *error, const TSummaryProgress &progress = {});
 
 // A sum in its shortest decimal form ("2", "1.5"), never in exponent form.
 QString ShortestNumber(double value);
-// The total row from the shown rows (each without "序号"): count + unit, then the
-// sum of every number column with an empty cell counted as zero.
-QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &rows);
+// The value a sum is shown as: rounded to nine decimals of tonnes (what was
+// typed), without binary noise or "-0". ShortestNumber shows this.
+double ShownValue(double value);
 // "01", "02", … "99", "100".
 QString SummaryRowNumber(int n);
+
+// The rows of a summary: each row's name and its number columns, kept as the
+// server sent them (names as UTF-8, numbers as doubles) and turned into text
+// only when a cell is asked for. A national summary by enterprise has as many
+// rows as there are reports; making its million cell texts up front cost more
+// than the statement, and the grid shows fifteen of them at a time.
+class TSummaryRows
+{
+public:
+    explicit TSummaryRows(int numberColumns = 0) : m_numbers(numberColumns) {}
+    // Rows given as text (name, then the numbers; an empty cell is a missing value).
+    static TSummaryRows FromText(int numberColumns, const QList<QStringList> &rows);
+
+    qsizetype size() const { return m_nameEnds.size(); }
+    bool isEmpty() const { return m_nameEnds.isEmpty(); }
+    int numberColumns() const { return m_numbers; }
+
+    // A cell as shown: column 0 the name, then the numbers in their shortest
+    // form, empty where the value is missing.
+    QString text(qsizetype row, int column) const;
+    QStringList at(qsizetype row) const;
+    QList<QStringList> toList() const;
+    // A number cell (0 the first number column) as shown, missing = 0.
+    double number(qsizetype row, int c) const;
+    // Everything the row produced, used, released and transferred: what the
+    // charts weigh.
+    double weight(qsizetype row) const;
+
+    // A row: the name's UTF-8 bytes and its numbers (NaN for a missing value),
+    // kept as they will be shown (see ShownValue).
+    void append(const char *name, qsizetype nameLength, const double *numbers);
+    void reserve(qsizetype rows);
+    TSummaryRows mid(qsizetype from, qsizetype count) const;
+    bool operator==(const TSummaryRows &other) const;
+
+private:
+    int m_numbers = 0;
+    QByteArray m_names;          // every name one after the other
+    QList<qsizetype> m_nameEnds; // where each row's name ends in m_names
+    QList<double> m_values;      // m_numbers per row
+};
+
+// The total row from the shown rows (each without "序号"): count + unit, then the
+// sum of every number column with an empty cell counted as zero.
+QStringList SummaryTotals(const TSummaryKind &kind, const TSummaryRows &rows);
+QStringList SummaryTotals(const TSummaryKind &kind, const QList<QStringList> &rows);
 
 struct TSummaryResult {
     int table = 0;
@@ -69,12 +120,8 @@ struct TSummaryResult {
     QString sheng, shi, xian;
     bool ran = false;     // a statement ran and succeeded
     QString error;        // why it did not (empty for an empty or invalid region)
-    QList<QStringList> rows; // the shown columns, without "序号"
-    QStringList totals;      // from the count cell on (without "合计")
-    // Each row's number cells added up as shown, filled with the rows by
-    // RunSummary (what LargestSummaryRows weighs; read from the text when the
-    // rows were changed since).
-    QList<double> sizes;
+    TSummaryRows rows;    // the shown columns, without "序号"
+    QStringList totals;   // from the count cell on (without "合计")
 
     QString yearLabel() const { return year + QStringLiteral(" 年"); }
     // The label of the region's names as the heading shows them.
@@ -88,8 +135,9 @@ enum class TSummarySource { Totals, Reports };
 // Runs the table's statement for the year and the region code. An empty or
 // invalid code gives an empty table that did not run (no error); a failed
 // statement gives ran == false with the error.
+// `progress` follows the recount that comes first when writes marked counties.
 TSummaryResult RunSummary(int table, const QString &year, const QString &regionCode,
-                          TSummarySource source = TSummarySource::Totals);
+                          TSummarySource source = TSummarySource::Totals, const TSummaryProgress &progress = {});
 
 // The largest rows by quantity (all number columns together), largest first, at
 // most `limit`: what the charts show.

@@ -14,12 +14,15 @@
 #include <QHeaderView>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <memory>
 
 // The grid's rows as a model: a national summary by enterprise has as many rows as
 // there are reports, too many for one item per cell.
@@ -100,7 +103,7 @@ Tsum_ppr_Form::Tsum_ppr_Form(int table, QWidget *parent)
     setObjectName(m_kind.formName);
     m_result.table = table;
     m_result.year = DMOD ? DMOD->WorkYear : QString();
-    m_result.totals = SummaryTotals(m_kind, {});
+    m_result.totals = SummaryTotals(m_kind, TSummaryRows(m_kind.columnCount() - 2));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -197,13 +200,30 @@ QString Tsum_ppr_Form::gridText(int row, int column) const
 {
     if (row < 0 || row >= m_result.rows.size())
         return QString();
-    return column == 0 ? SummaryRowNumber(row + 1) : m_result.rows.at(row).value(column - 1);
+    return column == 0 ? SummaryRowNumber(row + 1) : m_result.rows.text(row, column - 1);
 }
 
 bool Tsum_ppr_Form::ShowSummary(const QString &regionCode)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_result = RunSummary(m_kind.table, DMOD ? DMOD->WorkYear : QString(), regionCode);
+    // The first summary after a large import recounts many counties, for a
+    // while: say how far it is (the dialog shows only when it takes that long).
+    std::unique_ptr<QProgressDialog> recount;
+    const TSummaryProgress progress = [this, &recount](qint64 done, qint64 total) {
+        if (!recount) {
+            recount = std::make_unique<QProgressDialog>(this);
+            recount->setObjectName(QStringLiteral("recount_Progress"));
+            recount->setWindowTitle(QStringLiteral("数据汇总"));
+            recount->setWindowModality(Qt::WindowModal);
+            recount->setCancelButton(nullptr);
+            recount->setMinimumDuration(800);
+            recount->setRange(0, 1000);
+        }
+        recount->setLabelText(QStringLiteral("正在重新统计有改动的地区：%1 / %2 份报告").arg(done).arg(total));
+        recount->setValue(total > 0 ? int(done * 1000 / total) : 1000);
+    };
+    m_result = RunSummary(m_kind.table, DMOD ? DMOD->WorkYear : QString(), regionCode, TSummarySource::Totals, progress);
+    recount.reset();
     showResult();
     QApplication::restoreOverrideCursor();
     return m_result.ran;
@@ -243,7 +263,7 @@ void Tsum_ppr_Form::showChart()
         QStringList names;
         // A horizontal bar chart draws its first category at the bottom: largest last.
         for (auto it = largest.crbegin(); it != largest.crend(); ++it) {
-            QString name = m_result.rows.at(*it).value(0);
+            QString name = m_result.rows.text(*it, 0);
             if (name.isEmpty())
                 name = QStringLiteral("（未填）");
             names << (name.size() > 16 ? name.left(15) + QStringLiteral("…") : name);
@@ -254,7 +274,7 @@ void Tsum_ppr_Form::showChart()
             auto *set = new QBarSet(QString(m_kind.headings.at(c)).remove(QStringLiteral("（吨/年）")));
             int i = 0;
             for (auto it = largest.crbegin(); it != largest.crend(); ++it, ++i) {
-                const double v = m_result.rows.at(*it).value(c - 1).toDouble();
+                const double v = m_result.rows.number(*it, c - 2);
                 *set << v;
                 lengths[i] += v;
                 top = std::max(top, lengths[i]);

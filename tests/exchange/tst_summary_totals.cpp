@@ -19,6 +19,7 @@ class TestSummaryTotals : public DatabaseTest
 private slots:
     void totalsFollowEveryWrite();
     void failedRecountKeepsTheMarks();
+    void manyCountiesAfterAnImport();
 
 protected:
     void setUp() override { DMOD->WorkYear = QStringLiteral("2014"); }
@@ -116,6 +117,58 @@ void TestSummaryTotals::failedRecountKeepsTheMarks()
     const TSummaryResult r = RunSummary(4, QStringLiteral("2014"), QStringLiteral("000000"));
     QVERIFY2(r.ran, qPrintable(r.error));
     QCOMPARE(r.rows, RunSummary(4, QStringLiteral("2014"), QStringLiteral("000000"), TSummarySource::Reports).rows);
+}
+
+// An import of thousands of reports over every county: the recount goes slice
+// by slice, says how far it is, and a write that comes between two slices (to
+// a county already recounted and to one still to come) is in the next summary.
+void TestSummaryTotals::manyCountiesAfterAnImport()
+{
+    SummaryFixture::Standard();
+    QVERIFY(RunSummary(4, QStringLiteral("2014"), QStringLiteral("000000")).ran);
+    const QStringList import = {
+        QStringLiteral("create temporary table t_cty (n int primary key, xzqh varchar(6))"),
+        QStringLiteral("insert into t_cty select row_number() over (order by xzqh) - 1, xzqh from area "
+                       "where right(xzqh, 2) <> '00'"),
+        QStringLiteral("insert into tb_ppr_00(iid, tb_year, qymc, xzqh) select concat('I', seq), '2014', "
+                       "concat('企业', seq mod 4000), c.xzqh from seq_1_to_7000 join t_cty c "
+                       "on c.n = seq mod (select count(*) from t_cty)"),
+        QStringLiteral("insert into tb_ppr_01(iid, qymc, hyfl_dm, hyfl_mc) select concat('I', seq), '', "
+                       "if(seq mod 3, '2614', '2710'), if(seq mod 3, '有机化学原料制造', '化学药品原料药制造') "
+                       "from seq_1_to_7000"),
+        QStringLiteral("insert into tb_ppr_01_sub(iid, CP_Name, PRE_Cl, PRE_SYL) select concat('I', (seq + 1) div 2), "
+                       "if(seq mod 2, '苯', '甲醇'), (seq mod 7) * 0.5, if(seq mod 5, null, 1.25) from seq_1_to_14000"),
+        QStringLiteral("insert into tb_ppr_02(iid, CP_XH, CP_Name, CP_TYPE, ALL_SFL, ZY_ALL_sum) select concat('I', seq), "
+                       "'001', if(seq mod 2, '苯', '二氧化硫'), if(seq mod 2, '1', '2'), seq mod 11, 2.5 from seq_1_to_7000"),
+        QStringLiteral("drop temporary table t_cty"),
+    };
+    for (const QString &sql : import)
+        QVERIFY2(DMOD->Exec(sql), qPrintable(DMOD->LastError()));
+    QVERIFY(Number(QStringLiteral("select count(*) from sum_ppr_stale where tb_year = '2014'")) > 2000);
+
+    QList<qint64> seen;
+    qint64 total = 0;
+    QString error;
+    QVERIFY2(RefreshSummaryTotals(QStringLiteral("2014"), &error,
+                                  [&](qint64 done, qint64 all) {
+                                      seen << done;
+                                      total = all;
+                                      if (seen.size() != 2)
+                                          return;
+                                      // Between the first slice and the second.
+                                      DMOD->Exec(QStringLiteral("update tb_ppr_01_sub set PRE_Cl = 100 where iid = 'I1'"));
+                                      DMOD->Exec(QStringLiteral("update tb_ppr_02 set ALL_SFL = 900 where iid = 'I6999'"));
+                                  }),
+             qPrintable(error));
+    QVERIFY(seen.size() >= 4);
+    QCOMPARE(seen.first(), qint64(0));
+    QCOMPARE(seen.last(), total);
+    QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+    QVERIFY(total >= 7000);
+    compareWithReports("imported over every county");
+    QCOMPARE(Number(QStringLiteral("select count(*) from sum_ppr_stale_report M join tb_ppr_00 B on B.iid = M.iid "
+                                   "where B.tb_year = '2014'")),
+             0);
 }
 
 QTEST_MAIN(TestSummaryTotals)

@@ -35,6 +35,7 @@ private slots:
     void totals();
     void statements_data();
     void statements();
+    void longNames();
     void emptyOrInvalidRegion();
     void gridAndPrint_data();
     void gridAndPrint();
@@ -106,9 +107,29 @@ void TestSummaries::statements()
     SummaryFixture::Standard();
     const TSummaryResult r = RunSummary(table, QStringLiteral("2014"), region);
     QVERIFY2(r.ran, qPrintable(r.error));
-    QCOMPARE(joined(r.rows), rows);
+    QCOMPARE(joined(r.rows.toList()), rows);
     QCOMPARE(QStringList({r.sheng, r.shi, r.xian}).join(QLatin1Char('|')), names);
     QCOMPARE(r.totals, SummaryTotals(SummaryKind(table), r.rows));
+}
+
+// Names longer than most (the rows are read into a buffer of a common name's
+// size) come back whole, from the totals and from the reports alike.
+void TestSummaries::longNames()
+{
+    const QString enterprise = QString(190, QChar(0x5316)) + QStringLiteral("有限公司");
+    const QString substance = QString(280, QChar(0x82EF));
+    SummaryFixture::Cover(QStringLiteral("L1"), QStringLiteral("2014"), QStringLiteral("440103"), enterprise);
+    SummaryFixture::Chemical(QStringLiteral("L1"), substance, 1.5, 2.0);
+    SummaryFixture::Cover(QStringLiteral("L2"), QStringLiteral("2014"), QStringLiteral("440103"), QStringLiteral("短名厂"));
+    SummaryFixture::Chemical(QStringLiteral("L2"), QStringLiteral("苯"), 1.0, 0.0);
+    for (TSummarySource source : {TSummarySource::Totals, TSummarySource::Reports}) {
+        const TSummaryResult six = RunSummary(6, QStringLiteral("2014"), QStringLiteral("440000"), source);
+        QVERIFY2(six.ran, qPrintable(six.error));
+        QCOMPARE(joined(six.rows.toList()), QStringLiteral("短名厂|1|0|0|0;%1|1.5|2|0|0").arg(enterprise));
+        const TSummaryResult four = RunSummary(4, QStringLiteral("2014"), QStringLiteral("440000"), source);
+        QVERIFY2(four.ran, qPrintable(four.error));
+        QCOMPARE(joined(four.rows.toList()), QStringLiteral("苯|1|0|0|0;%1|1.5|2|0|0").arg(substance));
+    }
 }
 
 void TestSummaries::emptyOrInvalidRegion()
@@ -179,7 +200,7 @@ void TestSummaries::pageCommands()
     Tsum_ppr_Form *four = page.activeForm();
     QVERIFY(four);
     QCOMPARE(four->table(), 4);
-    QCOMPARE(joined(four->result().rows), QStringLiteral("苯|2|0|0.5|0.25;甲醇|1.25|3|0|0"));
+    QCOMPARE(joined(four->result().rows.toList()), QStringLiteral("苯|2|0|0.5|0.25;甲醇|1.25|3|0|0"));
     QCOMPARE(four->Lab_xian->text(), QStringLiteral("玄武区"));
     QVERIFY(m_messages->boxes.isEmpty()); // opening the page says nothing
 
@@ -188,7 +209,7 @@ void TestSummaries::pageCommands()
     QCOMPARE(city->currentText(), QStringLiteral("--请选择--"));
     page.Summarise();
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("数据汇总完毕！")});
-    QCOMPARE(joined(four->result().rows), QStringLiteral("苯|2|0|2|0.25;甲醇|1.25|7|0|0"));
+    QCOMPARE(joined(four->result().rows.toList()), QStringLiteral("苯|2|0|2|0.25;甲醇|1.25|7|0|0"));
     QCOMPARE(four->Lab_sheng->text(), QStringLiteral("江苏省"));
     QCOMPARE(four->Lab_shi->text(), QString());
 
@@ -198,7 +219,7 @@ void TestSummaries::pageCommands()
     QCOMPARE(page.activeForm()->table(), 6);
     QCOMPARE(page.activeForm()->objectName(), QStringLiteral("sum_ppr_4_Form"));
     QCOMPARE(page.activeForm()->Lab_xian->text(), QStringLiteral("玄武区"));
-    QCOMPARE(joined(page.activeForm()->result().rows), QStringLiteral("甲化工|3.25|3|0.5|0.25"));
+    QCOMPARE(joined(page.activeForm()->result().rows.toList()), QStringLiteral("甲化工|3.25|3|0.5|0.25"));
     QVERIFY(page.activeForm()->BandGrid);
     QVERIFY(m_messages->boxes.isEmpty());
 

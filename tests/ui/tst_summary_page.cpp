@@ -23,7 +23,7 @@ private slots:
 static QString rows(const Tsum_ppr_Form *form)
 {
     QStringList out;
-    for (const QStringList &r : form->result().rows)
+    for (const QStringList &r : form->result().rows.toList())
         out << r.join(QLatin1Char('|'));
     return out.join(QLatin1Char(';'));
 }
