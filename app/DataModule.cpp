@@ -163,10 +163,22 @@ bool TDMOD::OpenMainConnection()
         m_lastErrorCode = d.lastError().nativeErrorCode().toInt();
         return false;
     }
+    SetUpSession(d);
+    return true;
+}
+
+void TDMOD::SetUpSession(QSqlDatabase &d)
+{
     // The client speaks UTF-8; the server keeps the text as GBK in its tables.
     QSqlQuery q(d);
     q.exec(QStringLiteral("SET SESSION sql_mode=''"));
-    return true;
+    // Saves delete a record's rows and write them again. At repeatable read the
+    // delete of rows that are not there yet (a new record, the name pairs its
+    // trigger drops) locks the gap around them, so two desks saving new records
+    // at once wait on and deadlock each other, and on a Galera cluster the rows
+    // replicated from another node abort such a save. Read committed locks only
+    // the rows there are; the record-version check needs no more.
+    q.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
 }
 
 TDMOD::BringUpResult TDMOD::BringUp()

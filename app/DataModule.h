@@ -71,6 +71,8 @@ public:
 
     // The main connection.
     QSqlDatabase db() const;
+    // What every connection of the program sets for its session once open.
+    static void SetUpSession(QSqlDatabase &d);
     bool IsConnected() const;
     // Runs one statement with bound values; false (and LastError) on failure.
     bool Exec(const QString &sql, const QVariantList &values = {});

@@ -204,12 +204,17 @@ inline QString literal(QString sql, const QVariantList &values)
 
 // Starts the private server, writes the program folder's configuration for it and
 // connects; message boxes are printed and answered. False after saying why.
-inline bool OpenBenchDatabase(Server &server, const QString &folder, TDMOD &dmod)
+// `port`: a server that runs already (the caller's); otherwise a private one is started.
+inline bool OpenBenchDatabase(Server &server, const QString &folder, TDMOD &dmod, int port = 0)
 {
-    say(QStringLiteral("starting a private database server ..."));
-    if (!server.start(folder + QStringLiteral("/db.state"))) {
-        say(QStringLiteral("the database server did not start"));
-        return false;
+    if (port > 0) {
+        server.port = port;
+    } else {
+        say(QStringLiteral("starting a private database server ..."));
+        if (!server.start(folder + QStringLiteral("/db.state"))) {
+            say(QStringLiteral("the database server did not start"));
+            return false;
+        }
     }
     if (!ConfigureForServer(folder, server.port, QStringLiteral("codeOrName=1\n")))
         return false;
@@ -221,5 +226,5 @@ inline bool OpenBenchDatabase(Server &server, const QString &folder, TDMOD &dmod
         say(QStringLiteral("no connection: ") + dmod.LastError());
         return false;
     }
-    return true;
+    return BenchConnectionUsable(dmod.db());
 }

@@ -2,7 +2,11 @@
 // large database, beside the same statements run by the mariadb command-line
 // client. Starts a private database server of its own and removes it afterwards.
 //
-//   bench_lists [--rows N]      (default 50000 registrations and 50000 reports)
+//   bench_lists [--rows N] [--port P]   (default 50000 registrations and 50000 reports)
+//
+// With --port, the server running there is used instead (tls.sh); the rows are
+// made only when it does not hold them yet. SOLVANTER_BENCH_SYSTEM (BenchConfig.h)
+// times a shared-mode desk.
 
 #include "DataModule.h"
 #include "MainForm.h"
@@ -63,12 +67,16 @@ int main(int argc, char *argv[])
     if (at > 0)
         rows = app.arguments().value(at + 1).toInt();
 
+    const int portAt = app.arguments().indexOf(QStringLiteral("--port"));
+    const int givenPort = portAt > 0 ? app.arguments().value(portAt + 1).toInt() : 0;
+
     QTemporaryDir work;
     Server server;
     TDMOD dmod;
-    if (!OpenBenchDatabase(server, work.path(), dmod))
+    if (!OpenBenchDatabase(server, work.path(), dmod, givenPort))
         return 1;
-    if (!fill(rows, rows))
+    QSqlQuery stored = dmod.Select(QStringLiteral("select count(*) from tb_dj_00"));
+    if ((!stored.next() || stored.value(0).toInt() < rows) && !fill(rows, rows))
         return 1;
     dmod.Exec(QStringLiteral("analyze table tb_dj_00, tb_ppr_00"));
     dmod.Exec(QStringLiteral("insert into initialization(xzqh, xzqh_name, tjnd) values ('000000','全国','2026')"));

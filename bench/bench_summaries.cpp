@@ -12,6 +12,9 @@
 //       summaries.sh starts the private database; tables 4 to 7, all of them when
 //       none is named; "recount" marks the whole year again first (a database
 //       kept from an earlier run has nothing left to recount otherwise)
+//
+// Against a server that holds the reports already (tls.sh), the reports are not
+// made again; SOLVANTER_BENCH_SYSTEM (BenchConfig.h) times a shared-mode desk.
 
 #include "BenchTiming.h"
 #include "BenchConfig.h"
@@ -124,6 +127,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot connect: %s\n", qPrintable(dmod.LastError()));
         return 1;
     }
+    if (!BenchConnectionUsable(dmod.db()))
+        return 1;
     dmod.WorkYear = QStringLiteral("2014");
 
     // A database that already holds the reports (a second run against a kept

@@ -5,6 +5,8 @@
 #   dbctl.sh start  DATADIR PORT   start the server in the background and wait until it answers
 #   dbctl.sh stop   DATADIR        shut the server down
 #   dbctl.sh status DATADIR PORT   exit 0 when the server answers
+#   dbctl.sh options DATADIR PORT  print the server's options, one a line (for
+#                                  scripts that start it with more of their own)
 #
 # The server listens on 127.0.0.1 only, treats table names without regard to
 # case, stores text as GBK and runs without strict SQL mode. Everything it
@@ -185,5 +187,6 @@ case "$cmd" in
           ( flock 9; do_start ) 9>"$datadir/.lock" ;;
   stop)   do_stop ;;
   status) check_port; answers ;;
+  options) check_port; server_opts ;;
   *) die "unknown command '$cmd'" ;;
 esac

@@ -55,6 +55,7 @@ private slots:
     void saveAfterAnotherDeskIsRefused();
     void anotherDesksOpenSaveHoldsThisOne();
     void importsAndRestoresRaiseTheVersion();
+    void newRecordsOfTwoDesksDoNotWaitOnEachOther();
 
 protected:
     void setUp() override
@@ -77,6 +78,7 @@ protected:
             d.setUserName(QStringLiteral("clerk2"));
             if (!d.open())
                 qFatal("second desk: %s", qPrintable(d.lastError().text()));
+            TDMOD::SetUpSession(d);
         }
         return QSqlDatabase::database(QStringLiteral("desk2"));
     }
@@ -181,6 +183,25 @@ void TestEditConflict::importsAndRestoresRaiseTheVersion()
     QVERIFY(RecordVersions::RaiseAll(QStringLiteral("tb_dj_00")));
     QCOMPARE(RecordVersions::Stored(QStringLiteral("tb_dj_00"), QStringLiteral("R1")), 3);
     QCOMPARE(RecordVersions::Stored(QStringLiteral("tb_dj_00"), QStringLiteral("R2")), 1);
+}
+
+void TestEditConflict::newRecordsOfTwoDesksDoNotWaitOnEachOther()
+{
+    // The other desk is in the middle of saving the page of a new record: its
+    // delete of rows that are not there yet must not hold up this desk's save of
+    // another record's page (nor deadlock with it).
+    DMOD->Exec(QStringLiteral("insert into tb_dj_00 (iid, qymc) values ('R2', '乙')"));
+    QSqlDatabase d = otherDesk();
+    QVERIFY(d.transaction());
+    QVERIFY(run(d, QStringLiteral("delete from tb_dj_03 where iid = 'R2'")));
+    QVERIFY(DMOD->Exec(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
+    PageForm part3("tb_dj_03", "target_s");
+    part3.LoadRecord(QStringLiteral("R1"));
+    const bool saved = part3.save(QStringLiteral("一"));
+    DMOD->Exec(QStringLiteral("set session innodb_lock_wait_timeout = default"));
+    QVERIFY(d.rollback());
+    QVERIFY(saved);
+    QCOMPARE(Stored(QStringLiteral("select target_s from tb_dj_03 where iid='R1'")), QStringLiteral("一"));
 }
 
 QTEST_MAIN(TestEditConflict)
