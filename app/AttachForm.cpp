@@ -1,6 +1,7 @@
 #include "AttachForm.h"
 #include "Attachments.h"
 #include "DataModule.h"
+#include "FileStore.h"
 #include "ShareCommon.h"
 #include "TextViewer.h"
 #include "lib_Common.h"
@@ -133,23 +134,13 @@ void Tsel_attach_Form::Upload()
     const QString source = QDir::fromNativeSeparators(m_path->text());
     if (source.isEmpty())
         return;
-    const QString dir = AttachDir();
-    if (dir.isEmpty())
+    if (!AttachStoreReady())
         return;
     const QString userName = QFileInfo(source).fileName();
-    // A stamp repeats after a month: never let a new copy replace an older one.
-    QString stored;
-    do
-        stored = m_iid + QLatin1Char('E') + NewAttachName(userName);
-    while (QFileInfo::exists(dir + QLatin1Char('/') + stored));
-    const QString target = dir + QLatin1Char('/') + stored;
-    if (!QFileInfo(source).isFile() || !CopyFileOver(source, target)) {
-        Share().ErrorBox(QStringLiteral("添加附件失败！"), QStringLiteral("信息"), this);
-        return;
-    }
-    // The row makes the copy an attachment; without it the copy is not kept.
-    if (!AddAttachment(m_iid, m_kind, m_subKey, SqlText(userName), stored)) {
-        QFile::remove(target);
+    const QString stored = StoreNewAttachment(m_iid + QLatin1Char('E'), source, [&](const QString &name) {
+        return AddAttachment(m_iid, m_kind, m_subKey, SqlText(userName), name);
+    });
+    if (stored.isEmpty()) {
         Share().ErrorBox(QStringLiteral("添加附件失败！"), QStringLiteral("信息"), this);
         return;
     }
@@ -160,12 +151,22 @@ void Tsel_attach_Form::Upload()
 
 QString StoredAttachmentPath(const QString &storedName, QWidget *owner)
 {
-    const QString path = AttachDirPath() + QLatin1Char('/') + storedName;
-    if (storedName.isEmpty() || !QFileInfo(path).isFile()) {
+    TFileStore &store = AttachStore();
+    const auto missing = [owner] {
         Share().WarnBox(QStringLiteral("该附件未能找到！"), QStringLiteral("警告"), owner);
         return QString();
-    }
-    return path;
+    };
+    if (!IsPlainFileName(storedName) || !store.exists(storedName))
+        return missing();
+    if (!store.inDatabase())
+        return AttachDirPath() + QLatin1Char('/') + storedName;
+    // The copy keeps the stored name, so the viewer sees its type; it stays while
+    // the viewer may hold it and goes with the work folder at the next start.
+    const QString dir = SystemInfo().GetAppPath() + QStringLiteral("work/view");
+    QString error;
+    if (!QDir().mkpath(dir) || !store.readTo(storedName, dir + QLatin1Char('/') + storedName, false, &error))
+        return missing();
+    return dir + QLatin1Char('/') + storedName;
 }
 
 void OpenStoredAttachment(const QString &path, const QString &shownName, QWidget *owner)

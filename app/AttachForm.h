@@ -10,8 +10,9 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// The path of an attachment's stored copy when it lies in the attachment folder;
-// otherwise "该附件未能找到！" (警告) and empty.
+// A local file holding an attachment's stored content, to open or copy: the file
+// in the attachment folder, or a copy under the work folder when the content is
+// in the database; otherwise "该附件未能找到！" (警告) and empty.
 QString StoredAttachmentPath(const QString &storedName, QWidget *owner);
 // Opens a stored copy with the desktop's application for the type of `shownName`
 // (the name the user gave the file) or, without one, in the program's text viewer.

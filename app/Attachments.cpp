@@ -1,5 +1,6 @@
 #include "Attachments.h"
 #include "DataModule.h"
+#include "FileStore.h"
 #include "ShareCommon.h"
 
 #include <QDateTime>
@@ -364,13 +365,45 @@ QStringList AttachmentFiles(const QString &table, const QString &iid)
 
 void RemoveAttachmentFiles(const QStringList &storedNames)
 {
-    const QString dir = AttachDirPath() + QLatin1Char('/');
+    TFileStore &store = AttachStore();
+    for (const QString &name : storedNames)
+        if (IsPlainFileName(name))
+            store.remove(name);
+}
+
+bool AttachStoreReady()
+{
+    return AttachStore().inDatabase() || !AttachDir().isEmpty();
+}
+
+QString StoreNewAttachment(const QString &prefix, const QString &sourcePath,
+                           const std::function<bool(const QString &)> &addRow)
+{
+    TFileStore &store = AttachStore();
+    const QString userName = QFileInfo(sourcePath).fileName();
+    if (!QFileInfo(sourcePath).isFile())
+        return QString();
+    // A stamp repeats after a month: never let a new copy replace an older one.
+    QString stored;
+    do
+        stored = prefix + NewAttachName(userName);
+    while (store.exists(stored));
+    QString error;
+    if (!store.putWith(stored, sourcePath, [&] { return addRow(stored); }, &error))
+        return QString();
+    return stored;
+}
+
+bool CopyStoredFiles(const QStringList &storedNames, const QString &folder, QString *error)
+{
+    TFileStore &store = AttachStore();
     for (const QString &name : storedNames) {
-        if (!IsPlainFileName(name))
+        if (!IsPlainFileName(name) || !store.exists(name))
             continue;
-        if (QFileInfo(dir + name).isFile())
-            QFile::remove(dir + name);
+        if (!store.readTo(name, folder + QLatin1Char('/') + name, true, error))
+            return false;
     }
+    return true;
 }
 
 bool DeleteRowsIn(const QStringList &tables, const QString &iid)

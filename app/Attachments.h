@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // The attachment folder (no trailing separator), whether or not it exists.
@@ -41,6 +43,20 @@ bool CopyFileOver(const QString &from, const QString &to);
 // backups): replaces a file of that name, but, unlike CopyFileOver, does not wait
 // for the copy to reach the disk, which for thousands of files is most of the time.
 bool CopyFileToPack(const QString &from, const QString &to);
+
+// Whether the attachment store can take files: in private mode the folder exists
+// or is made now (otherwise AttachDir's box has told the user); always in shared mode.
+bool AttachStoreReady();
+// Stores a copy of the user's file as a new attachment under a new stored name
+// (`prefix` + NewAttachName, never one in use) together with the row that
+// `addRow` writes for that name: both or neither (AttachStore()). The stored
+// name; empty on failure.
+QString StoreNewAttachment(const QString &prefix, const QString &sourcePath,
+                           const std::function<bool(const QString &storedName)> &addRow);
+// Copies the stored files of `storedNames` into `folder` for packing (packages,
+// backups). Names that are not plain and files that are missing are left out
+// (their rows still travel). False (error) when a copy fails.
+bool CopyStoredFiles(const QStringList &storedNames, const QString &folder, QString *error);
 
 // One row of tb_attachment.
 bool AddAttachment(const QString &iid, const QString &kind, const QString &subKey,

@@ -1090,6 +1090,23 @@ CREATE TABLE IF NOT EXISTS `record_version` (
   PRIMARY KEY (`kind`, `iid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk;
 
+-- Attached files' contents in shared mode (the private mode keeps them in the
+-- folder Data_attr): one row per stored name, and its content in chunks of at
+-- most 1 MB, so that no statement nears max_allowed_packet and neither end
+-- holds a whole file in memory. Names compare exactly, as file names do.
+CREATE TABLE IF NOT EXISTS `attach_file` (
+  `NFileName` VARCHAR(255) NOT NULL COLLATE gbk_bin,
+  `size`      BIGINT       NOT NULL DEFAULT 0,
+  `chunks`    INT          NOT NULL DEFAULT 0,
+  PRIMARY KEY (`NFileName`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+CREATE TABLE IF NOT EXISTS `attach_chunk` (
+  `NFileName` VARCHAR(255) NOT NULL COLLATE gbk_bin,
+  `seq`       INT          NOT NULL,
+  `bytes`     MEDIUMBLOB   NOT NULL,
+  PRIMARY KEY (`NFileName`, `seq`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
 -- ---------------------------------------------------------------------------
 -- Primary keys
 -- ---------------------------------------------------------------------------

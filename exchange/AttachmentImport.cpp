@@ -2,6 +2,7 @@
 
 #include "Attachments.h"
 #include "DataModule.h"
+#include "FileStore.h"
 #include "RegistrationTables.h"
 #include "ReportTables.h"
 #include "ShareCommon.h"
@@ -211,6 +212,15 @@ bool TAttachmentImport::stage(QString *error)
         *error = QStringLiteral("附件文件%1已被本地其他记录使用，不能覆盖").arg(used);
         return false;
     }
+    if (AttachStore().inDatabase()) {
+        // The contents go into the database within the import's transaction:
+        // they are stored with its rows or not at all, and nothing waits for a move.
+        TFileStore &files = AttachStore();
+        for (const QString &name : std::as_const(present))
+            if (!files.put(name, from.filePath(name), error))
+                return false;
+        return record(error);
+    }
     // AttachDir has told the user when the folder cannot be made.
     const QString store = present.isEmpty() ? AttachDirPath() : AttachDir();
     if (store.isEmpty()) {
@@ -393,6 +403,8 @@ void TAttachmentImport::RecoverPending()
     }
     // Unpacked packages are scratch: an import that needs its copy unpacks again.
     DeleteFolder(SystemInfo().GetAppPath() + QStringLiteral("work/data"));
+    // So are the copies of files in the database that were opened to be viewed.
+    DeleteFolder(SystemInfo().GetAppPath() + QStringLiteral("work/view"));
     // A staged copy left now belongs to an import that never committed.
     for (const QString &name : QDir(store).entryList(QDir::Files | QDir::Hidden))
         if (isStagedName(name))

@@ -12,6 +12,11 @@
 // carries that out and clears the record. RecoverPending() at the next start of
 // the program or of a command finishes what a cut-short import left recorded and
 // removes staged copies that no committed import recorded.
+//
+// In shared mode the files' contents are in the database (AttachStore()):
+// stage() stores them there within the import's transaction, so they go in
+// with the rows or not at all, and only the removal of replaced files is left
+// for commit() (or RecoverPending).
 
 #include <QSet>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "Backup.h"
 
 #include "AttachmentImport.h"
+#include "WriteSetCheck.h"
 #include "Attachments.h"
 #include "DataModule.h"
 #include "RecordVersion.h"
@@ -90,17 +91,10 @@ bool TBackup::copyAttachmentFiles(const QString &folder, QString *error)
         *error = DMOD->LastError();
         return false;
     }
-    const QDir store(AttachDirPath());
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        if (!IsPlainFileName(name) || !QFileInfo(store.filePath(name)).isFile())
-            continue; // missing files are not in the backup; their rows are
-        if (!CopyFileToPack(store.filePath(name), attr + QLatin1Char('/') + name)) {
-            *error = QStringLiteral("复制附件%1失败").arg(name);
-            return false;
-        }
-    }
-    return true;
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return CopyStoredFiles(names, attr, error); // missing files are not in the backup; their rows are
 }
 
 bool TBackup::Backup(const QString &file)
@@ -159,10 +153,34 @@ bool TBackup::Open(const QString &file)
     return true;
 }
 
+// On a cluster, why the restore cannot be one transaction there; empty when it
+// can, and always off a cluster (nothing is counted then).
+static QString restoreWriteSetRefusal(const QString &script, const QString &attr)
+{
+    TWriteSetCheck check;
+    if (!check.needed())
+        return QString();
+    TScriptRules rules;
+    rules.tables = TBackup::Tables();
+    rules.definitions = true;
+    QString error;
+    if (!check.addScript(script, rules, &error))
+        return QString(); // the restore refuses the script itself, with its line
+    for (const QString &t : std::as_const(rules.tables))
+        if (!check.addReplaced(t, {}, true, &error))
+            return error;
+    check.addIncomingFiles(attr);
+    return check.refusal();
+}
+
 bool TBackup::Restore(const QString &safetyFile)
 {
     if (m_script.isEmpty())
         return fail(QStringLiteral("恢复数据文件不存在，恢复失败！"));
+    // Before anything, the safety copy included: a refused restore changes nothing.
+    const QString tooLarge = restoreWriteSetRefusal(m_script, FindEntry(m_unpackFolder, QStringLiteral("Attr"), QDir::Dirs));
+    if (!tooLarge.isEmpty())
+        return fail(tooLarge + QLatin1String(kFail));
     if (!safetyFile.isEmpty()) {
         TBackup current;
         current.setLineSink([this](const QString &text, LineKind kind) {

@@ -2,6 +2,8 @@
 
 #include "AttachmentImport.h"
 #include "Attachments.h"
+#include "FileStore.h"
+#include "WriteSetCheck.h"
 #include "ExchangeSteps.h"
 #include "DataModule.h"
 #include "RecordVersion.h"
@@ -377,18 +379,10 @@ bool TRegistrationPackage::copyAttachmentFiles(const QString &iid, const QString
         *error = DMOD->LastError();
         return false;
     }
-    const QDir store(AttachDirPath());
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        // A stored name is a plain name in the attachment folder; anything else is not ours to copy.
-        if (!IsPlainFileName(name) || !QFileInfo(store.filePath(name)).isFile())
-            continue;
-        if (!CopyFileOver(store.filePath(name), attr + QLatin1Char('/') + name)) {
-            *error = QStringLiteral("复制附件%1失败").arg(name);
-            return false;
-        }
-    }
-    return true;
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return CopyStoredFiles(names, attr, error);
 }
 
 bool TRegistrationPackage::exportFail(const QString &text)
@@ -1001,6 +995,48 @@ private:
 
 } // namespace
 
+// The rows and bytes of one row element and its sub-table rows.
+static void countRow(const TTableDecl &table, const TRegistrationPackage::RowData &row, TWriteSetCheck *check)
+{
+    qint64 bytes = 0;
+    QString name;
+    for (const auto &value : row.values) {
+        bytes += GbkLength(value.second);
+        if (value.first.compare(QLatin1String("qymc"), Qt::CaseInsensitive) == 0)
+            name = value.second;
+    }
+    check->addRow(table.table.toLower(), bytes, name);
+    for (const auto &sub : row.subs)
+        if (const TTableDecl *subTable = FindTable(table.subs, sub.element))
+            countRow(*subTable, sub, check);
+}
+
+// On a cluster, why the import cannot be one transaction there; empty when it
+// can, and always off a cluster (the document is read once more only there).
+static QString importWriteSetRefusal(const QString &zip, qint64 maxBytes, const QString &replacedId,
+                                     const QString &attr)
+{
+    TWriteSetCheck check;
+    if (!check.needed())
+        return QString();
+    DocumentStream doc;
+    QString error;
+    HeaderValues header;
+    if (!doc.open(zip, maxBytes, &error) || !doc.found()
+        || !walkDocument(doc, &header, [&](const TRegistrationPackage::Item &item) {
+               if (const TTableDecl *table = FindTable(RegistrationDeclaration(), item.row.element))
+                   countRow(*table, item.row, &check);
+               return true;
+           }, &error))
+        return QString(); // the import refuses the document itself
+    if (!replacedId.isEmpty())
+        for (const QString &t : TableNames(RegistrationDeclaration()))
+            if (!check.addReplaced(t, {replacedId}, false, &error))
+                return error;
+    check.addIncomingFiles(attr);
+    return check.refusal();
+}
+
 TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const OverwriteQuestion &askOverwrite)
 {
     const QString failed = QStringLiteral("导入数据失败！");
@@ -1057,6 +1093,14 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
     if (!QFileInfo(m_unpackFolder).isDir()
         && !UnzipSafely(m_file, m_unpackFolder, limits, &error, QLatin1String(kDocumentName))) {
         line(QStringLiteral("解压数据文件失败：") + error, LineKind::Fail);
+        return finish(ImportResult::Failed);
+    }
+    // On a cluster the import must fit one write set: measured before anything is stored.
+    const QString tooLarge = importWriteSetRefusal(m_file, limits.maxTotalBytes, overwrite ? m_targetId : QString(),
+                                                   FindEntry(m_unpackFolder, QStringLiteral("Attr"), QDir::Dirs));
+    if (!tooLarge.isEmpty()) {
+        line(tooLarge, LineKind::Fail);
+        line(failed, LineKind::Fail);
         return finish(ImportResult::Failed);
     }
     TAttachmentImport files(FindEntry(m_unpackFolder, QStringLiteral("Attr"), QDir::Dirs));
@@ -1142,7 +1186,7 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
             if (error.isEmpty())
                 error = DMOD->LastError();
             // A missing attachment folder has been told in a box already.
-            if (QFileInfo(AttachDirPath()).isDir())
+            if (AttachStore().inDatabase() || QFileInfo(AttachDirPath()).isDir())
                 line(error, LineKind::Fail);
         }
         line(failed, LineKind::Fail);

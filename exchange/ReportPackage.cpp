@@ -1,6 +1,7 @@
 #include "ReportPackage.h"
 
 #include "AttachmentImport.h"
+#include "WriteSetCheck.h"
 #include "Attachments.h"
 #include "DataModule.h"
 #include "RecordVersion.h"
@@ -163,14 +164,10 @@ bool TReportPackage::Export(const Selection &s, const QString &targetFolder)
         DeleteFolder(work);
         return fail(QStringLiteral("无法建立目录%1").arg(attr) + QLatin1String(kFail));
     }
-    const QDir store(AttachDirPath());
-    for (const QString &n : std::as_const(storedNames)) {
-        if (!IsPlainFileName(n) || !QFileInfo(store.filePath(n)).isFile())
-            continue; // a file missing here is not in the package; its row is
-        if (!CopyFileToPack(store.filePath(n), attr + QLatin1Char('/') + n)) {
-            DeleteFolder(work);
-            return fail(QStringLiteral("复制附件%1失败").arg(n) + QLatin1String(kFail));
-        }
+    // A file missing here is not in the package; its row is.
+    if (!CopyStoredFiles(storedNames, attr, &error)) {
+        DeleteFolder(work);
+        return fail(error + QLatin1String(kFail));
     }
     progress(80);
 
@@ -315,6 +312,28 @@ static QString inList(int n)
     return QStringLiteral("iid in (%1)").arg(QStringList(QList<QString>(n, QStringLiteral("?"))).join(QLatin1Char(',')));
 }
 
+// On a cluster, why the import cannot be one transaction there; empty when it
+// can, and always off a cluster (nothing is counted then). `scripts`: each
+// report table's script.
+static QString importWriteSetRefusal(const QHash<QString, QString> &scripts, const QStringList &ids,
+                                     const QString &attr)
+{
+    TWriteSetCheck check;
+    if (!check.needed())
+        return QString();
+    QString error;
+    for (auto it = scripts.cbegin(); it != scripts.cend(); ++it) {
+        TScriptRules rules;
+        rules.tables = {it.key()};
+        if (!check.addScript(it.value(), rules, &error))
+            return QString(); // the import refuses the script itself, with its line
+        if (!check.addReplaced(it.key(), ids, false, &error))
+            return error;
+    }
+    check.addIncomingFiles(attr);
+    return check.refusal();
+}
+
 bool TReportPackage::Import(const QString &workRegion, const QString &workYear)
 {
     const QString failed = QStringLiteral("导入数据失败！");
@@ -354,6 +373,13 @@ bool TReportPackage::Import(const QString &workRegion, const QString &workYear)
         }
         scripts.insert(t, path);
         totalBytes += QFileInfo(path).size();
+    }
+
+    // On a cluster the import must fit one write set: measured before anything is stored.
+    const QString tooLarge = importWriteSetRefusal(scripts, m_ids, FindEntry(m_unpackFolder, QStringLiteral("Attr"), QDir::Dirs));
+    if (!tooLarge.isEmpty()) {
+        line(tooLarge, LineKind::Fail);
+        return fail(failed);
     }
 
     const QString attachmentTable = AttachmentTable(ReportDeclaration());

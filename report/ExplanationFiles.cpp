@@ -80,8 +80,7 @@ void TExplanationList::AddFile(const QString &path)
     const QString iid = m_iidOf ? m_iidOf() : QString();
     if (iid.isEmpty())
         return;
-    const QString dir = AttachDir();
-    if (dir.isEmpty())
+    if (!AttachStoreReady())
         return;
     const auto failed = [this] {
         Share().ErrorBox(QStringLiteral("添加附件失败！"), QStringLiteral("信息"), this);
@@ -93,19 +92,11 @@ void TExplanationList::AddFile(const QString &path)
     const QString userName = QFileInfo(path).fileName();
     if (sheet.isEmpty() || !QFileInfo(path).isFile())
         return failed();
-    // A stamp repeats after a month: never let a new copy replace an older one.
-    QString stored;
-    do
-        stored = iid + QStringLiteral("PRTR") + NewAttachName(userName);
-    while (QFileInfo::exists(dir + QLatin1Char('/') + stored));
-    const QString target = dir + QLatin1Char('/') + stored;
-    if (!CopyFileOver(path, target))
+    const QString stored = StoreNewAttachment(iid + QStringLiteral("PRTR"), path, [&](const QString &name) {
+        return AddReportAttachment(iid, m_kind, sheet, SqlText(userName), name);
+    });
+    if (stored.isEmpty())
         return failed();
-    // The row makes the copy an explanation file; without it the copy is not kept.
-    if (!AddReportAttachment(iid, m_kind, sheet, SqlText(userName), stored)) {
-        QFile::remove(target);
-        return failed();
-    }
     Share().InfoBox(QStringLiteral("添加附件成功！"), QStringLiteral("信息"), this);
     addItem(SqlText(userName), stored);
     emit addTried();

@@ -68,7 +68,7 @@ void ClearUserTables()
 {
     QSqlQuery q = DMOD->Select(QStringLiteral(
         "select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA = DATABASE() and "
-        "(TABLE_NAME like 'tb\\_%' or TABLE_NAME in ('initialization', 'attach_pending', 'record_version'))"));
+        "(TABLE_NAME like 'tb\\_%' or TABLE_NAME in ('initialization', 'attach_pending', 'record_version', 'attach_file', 'attach_chunk'))"));
     QStringList tables;
     while (q.next())
         tables << q.value(0).toString();
