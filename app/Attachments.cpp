@@ -71,24 +71,6 @@ bool CopyFileOver(const QString &from, const QString &to)
     return out.commit();
 }
 
-bool CopyFileToPack(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    // Written in place, with no temporary file and no wait for the disk (which
-    // QFile::copy and QSaveFile both do): the work folder is scratch, and a copy
-    // cut short goes with it.
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (out.write(chunk) != chunk.size())
-            return false;
-    return in.error() == QFileDevice::NoError && out.flush();
-}
-
 QString SaveAttachAs(const QString &suggestedName, QWidget *owner)
 {
     QFileDialog dialog(owner, QStringLiteral("保存附件"));

@@ -39,10 +39,6 @@ QIcon FileTypeIcon(const QString &fileName, bool large);
 // Copies a whole file; the target appears only once the copy is complete and
 // replaces a file of that name.
 bool CopyFileOver(const QString &from, const QString &to);
-// Copies a file into a work folder that is packed and removed again (packages,
-// backups): replaces a file of that name, but, unlike CopyFileOver, does not wait
-// for the copy to reach the disk, which for thousands of files is most of the time.
-bool CopyFileToPack(const QString &from, const QString &to);
 
 // Whether the attachment store can take files: in private mode the folder exists
 // or is made now (otherwise AttachDir's box has told the user); always in shared mode.

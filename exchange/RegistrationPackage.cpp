@@ -2,6 +2,7 @@
 
 #include "AttachmentImport.h"
 #include "Attachments.h"
+#include "BulkInsert.h"
 #include "FileStore.h"
 #include "WriteSetCheck.h"
 #include "ExchangeSteps.h"
@@ -30,8 +31,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace RegistrationPackageFormat;
 
@@ -830,167 +832,88 @@ namespace {
 // Rows waiting for the server, by table and column list: the rows of one table go
 // together however they are spread over the document, and a batch goes as soon as
 // it is full, so that at most one batch of each table is held. Each table's insert
-// is prepared once per import on the client library's handle and sends a whole
-// batch in one execute (array binding): the values stay bound parameters, and go
-// as the connection's bytes and plain numbers, without a QVariant each and
-// without a statement text per batch.
+// is prepared once per import (TBulkInsert: one execute per batch, values bound as
+// the connection's bytes, no QVariant each and no statement text per batch).
 class RowBatches
 {
 public:
-    RowBatches() : m_handle(ServerHandle(DMOD->db()))
+    RowBatches()
     {
-        if (m_handle) {
-            const QByteArray charset = mysql_character_set_name(m_handle);
+        if (MYSQL *handle = ServerHandle(DMOD->db())) {
+            const QByteArray charset = mysql_character_set_name(handle);
             m_encoder.emplace(charset.startsWith("utf8") ? "UTF-8" : charset.constData());
         }
     }
-    ~RowBatches()
-    {
-        for (Batch &batch : m_batches)
-            if (batch.stmt)
-                mysql_stmt_close(batch.stmt);
-    }
-    RowBatches(const RowBatches &) = delete;
-    RowBatches &operator=(const RowBatches &) = delete;
 
     // False (error) when a full batch could not be stored.
     bool add(const QString &table, const QList<const TColumnInfo *> &columns,
              const QList<TRegistrationPackage::BoundValue> &values, QString *error)
     {
-        QList<int> &ofTable = m_of[table];
-        auto it = std::find_if(ofTable.cbegin(), ofTable.cend(), [&](int b) { return m_batches.at(b).columns == columns; });
-        const int at = it != ofTable.cend() ? *it : int(m_batches.size());
-        if (at == m_batches.size()) {
-            ofTable << at;
-            m_batches.append(Batch{table, columns});
-            m_batches.last().values.resize(columns.size());
+        if (!m_encoder || !m_encoder->isValid()) {
+            *error = QStringLiteral("数据库连接不支持成批写入");
+            return false;
         }
-        Batch &batch = m_batches[at];
+        std::vector<int> &ofTable = m_of[table];
+        auto it = std::find_if(ofTable.cbegin(), ofTable.cend(), [&](int b) { return m_batches[b].columns == columns; });
+        const int at = it != ofTable.cend() ? *it : int(m_batches.size());
+        if (at == int(m_batches.size())) {
+            ofTable.push_back(at);
+            m_batches.push_back(Batch{columns, std::make_unique<TBulkInsert>(DMOD->db())});
+            QStringList names;
+            for (const TColumnInfo *c : columns)
+                names << c->name; // from the schema, never from the package's text
+            if (!m_batches.back().insert->prepare(table, names, QList<bool>(columns.size(), false))) {
+                *error = m_batches.back().insert->error();
+                return false;
+            }
+        }
+        TBulkInsert &insert = *m_batches[at].insert;
         for (int c = 0; c < columns.size(); ++c) {
             const TRegistrationPackage::BoundValue &v = values.at(c);
-            ColumnValues &out = batch.values[c];
-            out.indicator.append(v.null ? char(STMT_INDICATOR_NULL) : char(STMT_INDICATOR_NONE));
+            if (v.null) {
+                insert.addNull();
+                continue;
+            }
             switch (columns.at(c)->kind) {
             case TColumnInfo::Integer:
-                out.whole.append(v.whole);
+                insert.add(QByteArray::number(v.whole));
                 break;
             case TColumnInfo::Real:
-                out.real.append(v.real);
+                // Seventeen digits read back as the very same double.
+                insert.add(QByteArray::number(v.real, 'g', 17));
                 break;
             default:
-                out.offset.append(batch.bytes.size());
-                if (!v.text.isEmpty())
-                    batch.bytes += m_encoder->encode(v.text);
-                out.length.append(static_cast<unsigned long>(batch.bytes.size() - out.offset.last()));
+                insert.add(m_encoder->encode(v.text));
                 break;
             }
         }
-        ++batch.rows;
         // Rows and bytes one execute sends at most: well inside the server's packet limit.
-        return (batch.rows < 1000 && batch.bytes.size() < 4 * 1024 * 1024) || flush(batch, error);
+        return (insert.rows() < 1000 && insert.bytes() < 4 * 1024 * 1024) || flush(insert, error);
     }
     bool flushAll(QString *error)
     {
         for (Batch &batch : m_batches)
-            if (!flush(batch, error))
+            if (!flush(*batch.insert, error))
                 return false;
         return true;
     }
 
 private:
-    struct ColumnValues {
-        QList<char> indicator;
-        QList<qint64> whole;
-        QList<double> real;
-        QList<qsizetype> offset; // of text values in the batch's bytes
-        QList<unsigned long> length;
-    };
     struct Batch {
-        QString table;
         QList<const TColumnInfo *> columns;
-        QList<ColumnValues> values; // by column
-        QByteArray bytes;           // the batch's text values, one after another
-        unsigned int rows = 0;
-        MYSQL_STMT *stmt = nullptr;
+        std::unique_ptr<TBulkInsert> insert;
     };
-
-    bool prepare(Batch &batch, QString *error)
+    static bool flush(TBulkInsert &insert, QString *error)
     {
-        if (!m_handle || !m_encoder || !m_encoder->isValid()) {
-            *error = QStringLiteral("数据库连接不支持成批写入");
-            return false;
-        }
-        QStringList quoted;
-        for (const TColumnInfo *c : std::as_const(batch.columns))
-            quoted << QLatin1Char('`') + c->name + QLatin1Char('`');
-        // Names come from the schema, never from the package's text.
-        const QByteArray sql = QStringLiteral("insert into `%1` (%2) values (%3)")
-                                   .arg(batch.table.toLower(), quoted.join(QLatin1Char(',')),
-                                        QStringList(QList<QString>(quoted.size(), QStringLiteral("?"))).join(QLatin1Char(',')))
-                                   .toUtf8();
-        batch.stmt = mysql_stmt_init(m_handle);
-        if (!batch.stmt) {
-            *error = QString::fromUtf8(mysql_error(m_handle));
-            return false;
-        }
-        if (mysql_stmt_prepare(batch.stmt, sql.constData(), sql.size()) != 0) {
-            *error = QString::fromUtf8(mysql_stmt_error(batch.stmt));
-            return false;
-        }
-        return true;
-    }
-    bool flush(Batch &batch, QString *error)
-    {
-        if (batch.rows == 0)
+        if (insert.execute())
             return true;
-        if (!batch.stmt && !prepare(batch, error))
-            return false;
-        const int n = int(batch.columns.size());
-        QVarLengthArray<MYSQL_BIND, 64> binds(n);
-        std::memset(binds.data(), 0, sizeof(MYSQL_BIND) * n);
-        // Text values go as one pointer each into the batch's bytes, taken now
-        // that the bytes no longer grow.
-        QList<QList<const char *>> pointers(n);
-        for (int c = 0; c < n; ++c) {
-            ColumnValues &v = batch.values[c];
-            MYSQL_BIND &b = binds[c];
-            b.u.indicator = v.indicator.data();
-            switch (batch.columns.at(c)->kind) {
-            case TColumnInfo::Integer:
-                b.buffer_type = MYSQL_TYPE_LONGLONG;
-                b.buffer = v.whole.data();
-                break;
-            case TColumnInfo::Real:
-                b.buffer_type = MYSQL_TYPE_DOUBLE;
-                b.buffer = v.real.data();
-                break;
-            default:
-                pointers[c].reserve(v.offset.size());
-                for (qsizetype offset : std::as_const(v.offset))
-                    pointers[c].append(batch.bytes.constData() + offset);
-                b.buffer_type = MYSQL_TYPE_STRING;
-                b.buffer = pointers[c].data();
-                b.length = v.length.data();
-                break;
-            }
-        }
-        const unsigned int rows = batch.rows;
-        if (mysql_stmt_attr_set(batch.stmt, STMT_ATTR_ARRAY_SIZE, &rows) != 0
-            || mysql_stmt_bind_param(batch.stmt, binds.data()) != 0 || mysql_stmt_execute(batch.stmt) != 0) {
-            *error = QString::fromUtf8(mysql_stmt_error(batch.stmt));
-            return false;
-        }
-        for (ColumnValues &v : batch.values)
-            v = ColumnValues();
-        batch.bytes.clear();
-        batch.rows = 0;
-        return true;
+        *error = insert.error();
+        return false;
     }
 
-    MYSQL *m_handle = nullptr;
     std::optional<QStringEncoder> m_encoder;
-    QList<Batch> m_batches;
-    QHash<QString, QList<int>> m_of; // the batches of each table
+    std::vector<Batch> m_batches;
+    QHash<QString, std::vector<int>> m_of; // the batches of each table
 };
 
 } // namespace
