@@ -3,9 +3,15 @@
 // does with --measure-startup.
 //
 //   bench_bare_window PORT
+//   bench_text_window PORT   the same window with one line of Chinese text in it
+//                            (built with WINDOW_TEXT): the least any window showing
+//                            text pays before it is shown - reading the font
+//                            configuration, listing the fonts, loading a Latin font
+//                            and the Chinese one it falls back to, shaping the line
 
 #include <QApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -26,6 +32,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     QMainWindow window;
+#ifdef WINDOW_TEXT
+    window.setCentralWidget(new QLabel(QStringLiteral("企业申请登记"), &window));
+#endif
     window.resize(1280, 800);
     window.show();
     QTimer::singleShot(0, &app, [] {
