@@ -32,7 +32,7 @@ cluster_bootstrap
 say "node 1 bootstrapped in $(( ($(now_ms) - t) / 1000 )) s"
 # The clerks' account, with the rights the README gives a clerk.
 node_sql 1 -e "CREATE USER 'clerk'@'127.0.0.1' IDENTIFIED BY '$SOLVANTER_DB_PASSWORD';
-  GRANT SELECT, INSERT, UPDATE, DELETE ON whp.* TO 'clerk'@'127.0.0.1';
+  GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON whp.* TO 'clerk'@'127.0.0.1';
   INSERT INTO whp.initialization(xzqh, xzqh_name, tjnd) VALUES ('320102', '玄武区', YEAR(NOW()));"
 
 # A desk: a program folder of its own whose configuration names one node.

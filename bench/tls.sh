@@ -41,7 +41,7 @@ pid=$!
 for _ in $(seq 1 600); do "$dbctl" status "$work/server" "$port" && break; sleep 0.1; done
 mariadb --no-defaults --socket="$work/server/run/mysqld.sock" -uroot -e "
   CREATE USER 'clerk'@'127.0.0.1' IDENTIFIED BY 'tls-bench' REQUIRE SSL;
-  GRANT SELECT, INSERT, UPDATE, DELETE ON whp.* TO 'clerk'@'127.0.0.1';"
+  GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES ON whp.* TO 'clerk'@'127.0.0.1';"
 
 shared() {
   SOLVANTER_BENCH_SYSTEM=$'DBMode=shared\nDBSslCa='"$tls/ca.pem" SOLVANTER_DB_USER=clerk SOLVANTER_DB_PASSWORD=tls-bench "$@"

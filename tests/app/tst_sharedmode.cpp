@@ -75,7 +75,7 @@ void TestSharedMode::clerkConnectsWithTheirOwnAccount()
     TDMOD admin;
     QVERIFY(admin.OpenMainConnection());
     QVERIFY(admin.Exec(QStringLiteral("create user if not exists 'clerk1'@'127.0.0.1' identified by 'pw1'")));
-    QVERIFY(admin.Exec(QStringLiteral("grant select, insert, update, delete on whp.* to 'clerk1'@'127.0.0.1'")));
+    QVERIFY(admin.Exec(QStringLiteral("grant select, insert, update, delete, create temporary tables on whp.* to 'clerk1'@'127.0.0.1'")));
     admin.db().close();
     // The configuration's account is not the clerk's: only the login counts.
     folder.writeConfig(sharedConfig(DatabasePort()));
@@ -115,7 +115,7 @@ void TestSharedMode::loginAsksAgainForAWrongPasswordAndKeepsNothingUnticked()
     TDMOD admin;
     QVERIFY(admin.OpenMainConnection());
     QVERIFY(admin.Exec(QStringLiteral("create user if not exists 'clerk1'@'127.0.0.1' identified by 'pw1'")));
-    QVERIFY(admin.Exec(QStringLiteral("grant select, insert, update, delete on whp.* to 'clerk1'@'127.0.0.1'")));
+    QVERIFY(admin.Exec(QStringLiteral("grant select, insert, update, delete, create temporary tables on whp.* to 'clerk1'@'127.0.0.1'")));
     admin.db().close();
 
     QStringList messages;
