@@ -59,10 +59,21 @@ QString AttachmentTable(const TTableDecls &tables)
     return QString();
 }
 
-const TTableDecl *FindTable(const TTableDecls &tables, const QString &name)
+template <typename Name>
+static const TTableDecl *findTable(const TTableDecls &tables, const Name &name)
 {
     for (const TTableDecl &t : tables)
         if (t.element.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+const TTableDecl *FindTable(const TTableDecls &tables, const QString &name)
+{
+    return findTable(tables, name);
+}
+
+const TTableDecl *FindTable(const TTableDecls &tables, QLatin1StringView name)
+{
+    return findTable(tables, name);
 }

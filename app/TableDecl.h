@@ -36,3 +36,4 @@ QString AttachmentTable(const TTableDecls &tables);
 // The table among `tables` (not their sub-tables) whose element or table name is
 // `name`, without regard to case; null when none is.
 const TTableDecl *FindTable(const TTableDecls &tables, const QString &name);
+const TTableDecl *FindTable(const TTableDecls &tables, QLatin1StringView name);

@@ -5,6 +5,9 @@
 #   - the mariadb client replaying mariadb-dump's multi-row output of the same rows,
 #   - the mariadb client selecting the same rows into a file, and zip packing it.
 # Medians of RUNS runs; peak memory (maximum resident set) of the program.
+# The import is timed twice: into an empty database (as the replay stores, the
+# figure compared) and over the registration already stored (it deletes the old
+# rows first).
 #   bench/package_scale.sh PATH_OF_solvanter [SCALES (default "1 4 16")] [RUNS (default 3)]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -93,13 +96,13 @@ timed_program() {
 }
 
 echo "load: $(uptime | sed 's/.*average: //')"
-printf '%-6s %8s %7s | %9s %9s %7s %6s | %9s %9s %7s %6s\n' scale rows XML_MB \
-  import_ms replay_ms ratio MB export_ms sel+zip ratio MB
+printf '%-6s %8s %7s | %9s %9s %7s %9s %10s %7s %6s | %9s %9s %7s %6s\n' scale rows XML_MB \
+  import_ms replay_ms ratio overwrite del+replay ratio MB export_ms sel+zip ratio MB
 for scale in $scales; do
   pkg="$prog/pkg/R$scale.zip"
   make_package "$scale" "$pkg"
   xml_mb=$(unzip -l "$pkg" DataInfo.XML | awk 'NR==4 {printf "%d", $1 / 1048576}')
-  imp=(); imem=(); exp=(); emem=(); rep=(); sel=()
+  imp=(); fresh=(); del=(); imem=(); exp=(); emem=(); rep=(); sel=()
   for r in $(seq 1 "$runs"); do
     read -r t m < <(timed_program import-registration --overwrite "$pkg"); imp+=("$t"); imem+=("$m")
     read -r t m < <(timed_program export-registration --force --folder "$prog/out" R); exp+=("$t"); emem+=("$m")
@@ -110,22 +113,32 @@ for scale in $scales; do
     # dumped table alone refuses (the program's import fires the same triggers).
     mariadb-dump --no-defaults --protocol=TCP -h127.0.0.1 -P"$port" -uroot --no-create-info --skip-triggers \
       --skip-add-locks --where "iid='R'" whp $tables > "$prog/client/dump.sql"
-    for t in $tables; do client -e "delete from \`$t\` where iid='R'"; done
+    # The old rows go in one client session, timed: the import over a stored
+    # registration deletes them too.
+    deletes=""; for t in $tables; do deletes="$deletes delete from \`$t\` where iid='R';"; done
+    took=$(ms_of client -e "$deletes") || exit 1
+    del+=("$took")
     took=$(ms_of sh -c "mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P$port -uroot whp < '$prog/client/dump.sql'") || exit 1
     rep+=("$took")
     replayed=$(count_rows)
     if [ "$imported" != "$replayed" ] || [ "$imported" -eq 0 ]; then
       echo "rows after the import: $imported, after the replay: $replayed" >&2; exit 1
     fi
+    # The import into an empty database, like the replay: the rows go again first.
+    client -e "$deletes"
+    read -r t m < <(timed_program import-registration --overwrite "$pkg"); fresh+=("$t"); imem+=("$m")
+    if [ "$(count_rows)" != "$replayed" ]; then echo "the import into an empty database stored other rows" >&2; exit 1; fi
     rm -f "$prog/client/rows.txt" "$prog/client/rows.zip"
     took=$(ms_of sh -c "set -e; for t in $tables; do mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P$port -uroot whp -N -B \
       -e \"select * from \\\`\$t\\\` where iid='R'\" >> '$prog/client/rows.txt'; done; zip -q -j '$prog/client/rows.zip' '$prog/client/rows.txt'") || exit 1
     sel+=("$took")
   done
   rows=$(count_rows)
-  mi=$(printf '%s\n' "${imp[@]}" | median); mr=$(printf '%s\n' "${rep[@]}" | median)
+  mi=$(printf '%s\n' "${fresh[@]}" | median); mr=$(printf '%s\n' "${rep[@]}" | median)
+  mo=$(printf '%s\n' "${imp[@]}" | median); md=$(printf '%s\n' "${del[@]}" | median)
   me=$(printf '%s\n' "${exp[@]}" | median); ms=$(printf '%s\n' "${sel[@]}" | median)
-  printf '%-6s %8s %7s | %9s %9s %7.2f %6s | %9s %9s %7.2f %6s\n' "${scale}x" "$rows" "$xml_mb" \
-    "$mi" "$mr" "$(awk -v a="$mi" -v b="$mr" 'BEGIN{print a/b}')" "$(printf '%s\n' "${imem[@]}" | sort -n | tail -1)" \
+  printf '%-6s %8s %7s | %9s %9s %7.2f %9s %10s %7.2f %6s | %9s %9s %7.2f %6s\n' "${scale}x" "$rows" "$xml_mb" \
+    "$mi" "$mr" "$(awk -v a="$mi" -v b="$mr" 'BEGIN{print a/b}')" "$mo" "$((md + mr))" \
+    "$(awk -v a="$mo" -v b="$((md + mr))" 'BEGIN{print a/b}')" "$(printf '%s\n' "${imem[@]}" | sort -n | tail -1)" \
     "$me" "$ms" "$(awk -v a="$me" -v b="$ms" 'BEGIN{print a/b}')" "$(printf '%s\n' "${emem[@]}" | sort -n | tail -1)"
 done

@@ -5,6 +5,7 @@
 #include "BulkInsert.h"
 #include "FileStore.h"
 #include "WriteSetCheck.h"
+#include "XmlByteReader.h"
 #include "ExchangeSteps.h"
 #include "DataModule.h"
 #include "RecordVersion.h"
@@ -26,9 +27,9 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -471,12 +472,15 @@ namespace {
 
 const char kDocumentName[] = "DataInfo.XML";
 
-// DataInfo.XML read in pieces straight from the package, decoded in the encoding
-// its declaration names (UTF-8 without one) and handed to the XML reader as it
-// asks for more: a document of any size is read in little memory.
+// DataInfo.XML read in pieces straight from the package: a document of any size
+// is read in little memory, its names and values as UTF-8 bytes.
 class DocumentStream
 {
 public:
+    DocumentStream()
+        : m_xml([this](char *data, qint64 size, QString *error) { return m_zip.read(data, size, error); })
+    {
+    }
     // False (error) when the archive cannot be read; found() tells whether it holds the document.
     bool open(const QString &zipFile, qint64 maxBytes, QString *error)
     {
@@ -485,175 +489,73 @@ public:
     bool found() const { return m_zip.found(); }
     qint64 size() const { return m_zip.size(); }
     qint64 done() const { return m_zip.done(); }
-
-    // The next token; false at the end of the document or on a fault (errorText()).
-    bool next()
-    {
-        for (;;) {
-            m_xml.readNext();
-            if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && m_fault.isEmpty() && feed())
-                continue;
-            return !m_xml.hasError() && m_fault.isEmpty() && m_xml.tokenType() != QXmlStreamReader::EndDocument;
-        }
-    }
-    // The next start element inside the current one; false at its end.
-    bool nextStartElement()
-    {
-        while (next()) {
-            if (m_xml.isStartElement())
-                return true;
-            if (m_xml.isEndElement())
-                return false;
-        }
-        return false;
-    }
-    // The text of the current element, its child elements' text included.
-    QString elementText()
-    {
-        QString text;
-        int depth = 1;
-        while (next()) {
-            if (m_xml.isCharacters())
-                text += m_xml.text();
-            else if (m_xml.isStartElement())
-                ++depth;
-            else if (m_xml.isEndElement() && --depth == 0)
-                break;
-        }
-        return text;
-    }
-    void skipElement()
-    {
-        int depth = 1;
-        while (depth > 0 && next()) {
-            if (m_xml.isStartElement())
-                ++depth;
-            else if (m_xml.isEndElement())
-                --depth;
-        }
-    }
-    bool failed() const { return !m_fault.isEmpty() || m_xml.hasError(); }
-    QString errorText() const
-    {
-        if (!m_fault.isEmpty())
-            return m_fault;
-        return QStringLiteral("第%1行第%2列：%3").arg(m_xml.lineNumber()).arg(m_xml.columnNumber()).arg(m_xml.errorString());
-    }
-    // A fault found outside the reader (a document type) ends the reading.
-    void refuse(const QString &text) { m_fault = text; }
-    QXmlStreamReader &xml() { return m_xml; }
+    TXmlByteReader &xml() { return m_xml; }
 
 private:
-    bool feed()
-    {
-        if (m_ended)
-            return false;
-        QByteArray &chunk = m_chunk;
-        chunk.resize(256 * 1024);
-        QString error;
-        const qint64 n = m_zip.read(chunk.data(), chunk.size(), &error);
-        if (n < 0) {
-            m_fault = error;
-            return false;
-        }
-        if (n == 0) {
-            m_ended = true;
-            return false;
-        }
-        chunk.truncate(n);
-        if (!m_decoder) {
-            QByteArray encoding = "UTF-8";
-            if (chunk.startsWith("\xEF\xBB\xBF")) {
-                chunk.remove(0, 3);
-            } else {
-                static const QRegularExpression decl(
-                    QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
-                const QRegularExpressionMatch m = decl.match(QString::fromLatin1(chunk.left(200)));
-                if (m.hasMatch())
-                    encoding = m.captured(1).toLatin1();
-                // Chinese desktops often name GB2312 and write GBK; GBK reads both.
-                if (encoding.compare("GB2312", Qt::CaseInsensitive) == 0)
-                    encoding = "GBK";
-            }
-            m_decoder.emplace(encoding.constData());
-            m_encoding = QString::fromLatin1(encoding);
-            if (!m_decoder->isValid()) {
-                m_fault = QStringLiteral("不支持的编码%1").arg(m_encoding);
-                return false;
-            }
-        }
-        const QString text = m_decoder->decode(chunk);
-        if (m_decoder->hasError()) {
-            m_fault = QStringLiteral("内容不是有效的%1编码文本").arg(m_encoding);
-            return false;
-        }
-        // Decoded text: the reader takes it as it is, whatever the declaration names.
-        m_xml.addData(text);
-        return true;
-    }
-
     TZipEntryReader m_zip;
-    QByteArray m_chunk;
-    QXmlStreamReader m_xml;
-    std::optional<QStringDecoder> m_decoder;
-    QString m_encoding;
-    QString m_fault;
-    bool m_ended = false;
+    TXmlByteReader m_xml;
 };
 
-TRegistrationPackage::RowData readRow(DocumentStream &doc, const TTableDecls &subs)
+bool sameName(QByteArrayView name, const char *wanted)
 {
-    TRegistrationPackage::RowData row;
-    row.element = doc.xml().name().toString();
-    while (doc.nextStartElement()) {
-        const QString name = doc.xml().name().toString();
-        if (const TTableDecl *sub = FindTable(subs, name)) {
-            row.subs << readRow(doc, sub->subs);
+    return name.compare(QByteArrayView(wanted), Qt::CaseInsensitive) == 0;
+}
+
+// A row element and, within it, its sub-table rows, into item.
+int readRow(TXmlByteReader &xml, const TTableDecl *kind, TRegistrationPackage::Item *item)
+{
+    const int me = item->addRow(kind, xml.name());
+    const TTableDecls none;
+    const TTableDecls &subs = kind ? kind->subs : none;
+    while (xml.nextStartElement()) {
+        const QByteArrayView name = xml.name();
+        if (const TTableDecl *sub = FindTable(subs, QLatin1StringView(name))) {
+            const int child = readRow(xml, sub, item);
+            item->rows[me].subs.push_back(child);
             continue;
         }
-        row.values << qMakePair(name, doc.elementText());
+        item->addValue(me, name, xml);
     }
-    return row;
+    return me;
 }
 
 // Walks the document: its header into `header`, and each child of <data> to
 // `onItem`. Without onItem the walk ends with the header. False when the document
 // is faulty (error says where; empty when it has no header) or onItem said stop.
 bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *header,
-                  const std::function<bool(const TRegistrationPackage::Item &)> &onItem, QString *error)
+                  const std::function<bool(TRegistrationPackage::Item &)> &onItem, QString *error)
 {
     error->clear();
     int headerCount = 0;
     QHash<QString, QString> values;
-    // A document type may declare entities that point at local files or expand
-    // without end; a package never needs one, so it is refused rather than skipped.
+    TXmlByteReader &xml = doc.xml();
     bool root = false;
-    while (!root && doc.next()) {
-        if (doc.xml().isDTD())
-            doc.refuse(QStringLiteral("第%1行：含有文档类型声明（DOCTYPE）").arg(doc.xml().lineNumber()));
-        root = doc.xml().isStartElement();
-    }
+    while (!root && !xml.failed() && xml.next() != TXmlByteReader::EndDocument)
+        root = xml.token() == TXmlByteReader::StartElement;
     bool stopped = false;
-    while (root && !stopped && doc.nextStartElement()) {
-        if (doc.xml().name().compare(QLatin1String("header"), Qt::CaseInsensitive) == 0) {
-            while (doc.nextStartElement()) {
+    TRegistrationPackage::Item item;
+    QByteArray text;
+    while (root && !stopped && xml.nextStartElement()) {
+        if (sameName(xml.name(), "header")) {
+            while (xml.nextStartElement()) {
                 ++headerCount;
-                const QString name = doc.xml().name().toString().toLower();
-                const QString value = doc.elementText();
+                const QString name = QString::fromUtf8(xml.name()).toLower();
+                text.resize(0);
+                xml.appendElementText(&text);
                 if (!values.contains(name))
-                    values.insert(name, value);
+                    values.insert(name, QString::fromUtf8(text));
             }
             if (!onItem)
                 break;
-        } else if (onItem && doc.xml().name().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
-            while (doc.nextStartElement()) {
-                TRegistrationPackage::Item item;
-                const QXmlStreamAttributes attributes = doc.xml().attributes();
-                item.hasTabName = attributes.hasAttribute(QLatin1String("TabName"));
-                item.tabName = attributes.value(QLatin1String("TabName")).toString();
-                const TTableDecl *table = FindTable(RegistrationDeclaration(), doc.xml().name().toString());
-                item.row = readRow(doc, table ? table->subs : TTableDecls());
-                if (doc.failed())
+        } else if (onItem && sameName(xml.name(), "data")) {
+            while (xml.nextStartElement()) {
+                item.clear();
+                bool hasTabName = false;
+                const QByteArrayView tabName = xml.attribute("TabName", &hasTabName);
+                item.hasTabName = hasTabName;
+                item.tabName = QString::fromUtf8(tabName);
+                readRow(xml, FindTable(RegistrationDeclaration(), QLatin1StringView(xml.name())), &item);
+                if (xml.failed())
                     break;
                 if (!onItem(item)) {
                     stopped = true;
@@ -661,11 +563,11 @@ bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *
                 }
             }
         } else {
-            doc.skipElement();
+            xml.skipElement();
         }
     }
-    if (doc.failed()) {
-        *error = doc.errorText();
+    if (xml.failed()) {
+        *error = xml.errorText();
         return false;
     }
     if (stopped || headerCount == 0)
@@ -681,6 +583,40 @@ bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *
 }
 
 } // namespace
+
+int TRegistrationPackage::Item::addRow(const TTableDecl *kind, QByteArrayView element)
+{
+    if (used == int(rows.size()))
+        rows.emplace_back();
+    Row &row = rows[used];
+    row.kind = kind;
+    row.element = arena.size();
+    row.elementSize = element.size();
+    arena.append(element);
+    row.values.clear();
+    row.subs.clear();
+    return used++;
+}
+
+void TRegistrationPackage::Item::addValue(int row, QByteArrayView name, TXmlByteReader &xml)
+{
+    Value v;
+    v.name = arena.size();
+    v.nameSize = name.size();
+    arena.append(name);
+    v.text = arena.size();
+    xml.appendElementText(&arena);
+    v.textSize = arena.size() - v.text;
+    rows[row].values.push_back(v);
+}
+
+void TRegistrationPackage::Item::clear()
+{
+    arena.resize(0); // keeps its memory for the next item
+    used = 0;
+    hasTabName = false;
+    tabName.clear();
+}
 
 bool TRegistrationPackage::OpenPackage(const QString &zipFile)
 {
@@ -733,98 +669,183 @@ bool TRegistrationPackage::OpenPackage(const QString &zipFile)
 // Import
 // ---------------------------------------------------------------------------
 
-bool TRegistrationPackage::buildRow(const TTableDecl &kind, const RowData &row, QList<PendingRow> *rows,
-                                    QString *error)
+namespace {
+
+// Byte counts as the forms count them: GBK takes one byte for ASCII and two for
+// every other character it has.
+qsizetype gbkBytes(QByteArrayView utf8)
 {
+    qsizetype n = 0;
+    for (const char c : utf8)
+        n += uchar(c) < 0x80 ? 1 : (uchar(c) & 0xC0) == 0xC0 ? 2 : 0;
+    return n;
+}
+
+// Characters as a form's text counts them (UTF-16 units).
+qsizetype textLength(QByteArrayView utf8)
+{
+    qsizetype n = 0;
+    for (const char c : utf8)
+        n += (uchar(c) & 0xC0) != 0x80 ? (uchar(c) >= 0xF0 ? 2 : 1) : 0;
+    return n;
+}
+
+enum class Number { Empty, Bad, Ok };
+
+// The text a number column stores for a value: `plain` (a part of text) when the
+// value is a plain decimal the server reads as it stands, else `formatted`. Values
+// in any other form are read as the forms read them (C locale, white space around
+// allowed); a whole column takes the value rounded.
+Number storedNumber(QByteArrayView text, bool whole, QByteArrayView *plain, QByteArray *formatted)
+{
+    formatted->clear();
+    const QByteArrayView t = text.trimmed();
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; })) {
+        if (t.isEmpty())
+            return Number::Empty;
+        qsizetype i = t.startsWith('-') ? 1 : 0;
+        const qsizetype intStart = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        const qsizetype intDigits = i - intStart;
+        qsizetype fracDigits = -1;
+        if (i < t.size() && t[i] == '.') {
+            const qsizetype fracStart = ++i;
+            while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+                ++i;
+            fracDigits = i - fracStart;
+        }
+        // Up to 15 digits a double holds exactly as written.
+        if (i == t.size() && intDigits > 0 && fracDigits != 0 && intDigits + qMax<qsizetype>(0, fracDigits) <= 15) {
+            if (!whole || fracDigits < 0) {
+                *plain = t;
+                return Number::Ok;
+            }
+            double d = 0;
+            std::from_chars(t.data(), t.data() + t.size(), d);
+            *formatted = QByteArray::number(qint64(std::llround(d)));
+            return Number::Ok;
+        }
+    }
+    const QString s = QString::fromUtf8(text).trimmed();
+    if (s.isEmpty())
+        return Number::Empty;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(s, &ok);
+    if (!ok || !std::isfinite(d))
+        return Number::Bad;
+    // Seventeen digits read back as the very same double.
+    *formatted = whole ? QByteArray::number(qint64(std::llround(d))) : QByteArray::number(d, 'g', 17);
+    return Number::Ok;
+}
+
+} // namespace
+
+bool TRegistrationPackage::buildRow(Item &item, int index, const RowSink &sink, QString *error)
+{
+    const TTableDecl &kind = *item.rows[index].kind;
     if (!DMOD->HasTable(kind.table)) {
         *error = QStringLiteral("本地数据库中没有数据表%1").arg(kind.table);
         return false;
     }
     // Sub-table rows are written first, as they stand in the file.
-    for (const RowData &sub : row.subs) {
-        const TTableDecl *subKind = FindTable(kind.subs, sub.element);
-        if (subKind && !buildRow(*subKind, sub, rows, error))
+    for (const int sub : item.rows[index].subs)
+        if (!buildRow(item, sub, sink, error))
             return false;
-    }
-    PendingRow out;
-    out.table = kind.table;
-    QVarLengthArray<const TColumnInfo *, 64> seen;
-    for (const auto &value : row.values) {
-        const TColumnInfo *column = DMOD->Column(kind.table, value.first);
-        if (!column || std::find(seen.cbegin(), seen.cend(), column) != seen.cend()) {
-            const QString note = kind.table + QLatin1Char('.') + value.first.toLower();
-            if (!m_warned.contains(note)) {
-                m_warned << note;
-                line(column ? QStringLiteral("数据表%1中的字段%2重复，只导入第一个！").arg(kind.element, value.first)
-                            : QStringLiteral("本地数据表%1中没有字段%2，该字段未导入！").arg(kind.element, value.first),
-                     LineKind::Warn);
-            }
-            continue;
-        }
-        seen.append(column);
-        if (column->name.compare(QLatin1String("iid"), Qt::CaseInsensitive) == 0)
-            continue; // every row takes the target id, added below
-        // An empty element stores '' in a text column, never NULL.
-        const QString &text = value.second;
-        BoundValue bound;
-        switch (column->kind) {
-        case TColumnInfo::Integer:
-        case TColumnInfo::Real: {
-            const QString t = text.trimmed();
-            if (t.isEmpty()) {
-                // Empty stays empty where the column allows it, as a form leaves it.
-                bound.null = column->nullable;
-                break;
-            }
-            bool ok = false;
-            const double d = QLocale::c().toDouble(t, &ok);
-            if (!ok || !std::isfinite(d)) {
-                *error = QStringLiteral("%1.%2的值“%3”不是数字").arg(kind.element, value.first, text);
-                return false;
-            }
-            if (column->kind == TColumnInfo::Integer)
-                bound.whole = qint64(std::llround(d));
-            else
-                bound.real = d;
-            break;
-        }
-        case TColumnInfo::Text:
-            // Some widths count GBK bytes, as the forms count them.
-            if (column->widthInBytes && column->width > 0 && GbkLength(text) > column->width) {
-                *error = QStringLiteral("%1.%2的内容超过%3个字节").arg(kind.element, value.first).arg(column->width);
-                return false;
-            }
-            if (!column->widthInBytes && column->width > 0 && text.size() > column->width) {
-                *error = QStringLiteral("%1.%2的内容超过%3个字符").arg(kind.element, value.first).arg(column->width);
-                return false;
-            }
-            bound.text = text;
-            break;
-        case TColumnInfo::LongText:
-            if (column->maxBytes > 0 && GbkLength(text) > column->maxBytes) {
-                *error = QStringLiteral("%1.%2的内容超过%3个字节").arg(kind.element, value.first).arg(column->maxBytes);
-                return false;
-            }
-            bound.text = text;
-            break;
-        case TColumnInfo::Other:
-            bound.text = text;
-            break;
-        }
-        out.columns << column;
-        out.values << std::move(bound);
-    }
     const TColumnInfo *idColumn = DMOD->Column(kind.table, QStringLiteral("iid"));
     if (!idColumn) {
         *error = QStringLiteral("数据表%1中没有字段%2").arg(kind.table, QStringLiteral("iid"));
         return false;
     }
-    out.columns.prepend(idColumn);
-    BoundValue id;
-    id.text = m_targetId;
-    out.values.prepend(std::move(id));
-    rows->append(out);
-    return true;
+    PendingRow out;
+    out.table = kind.table;
+    out.arena = &item.arena;
+    // Every row takes the target id.
+    out.columns.append(idColumn);
+    out.values.append(item.arena.size());
+    out.values.append(m_targetIdBytes.size());
+    item.arena.append(m_targetIdBytes);
+
+    QHash<QByteArray, const TColumnInfo *> &known = m_columnsOf[&kind];
+    QVarLengthArray<const TColumnInfo *, 64> seen;
+    QByteArray formatted;
+    for (const Item::Value &v : item.rows[index].values) {
+        formatted.clear();
+        const QByteArrayView name = item.view(v.name, v.nameSize);
+        auto it = known.constFind(QByteArray::fromRawData(name.data(), name.size()));
+        if (it == known.cend())
+            it = known.insert(name.toByteArray(), DMOD->Column(kind.table, QString::fromUtf8(name)));
+        const TColumnInfo *column = *it;
+        if (!column || std::find(seen.cbegin(), seen.cend(), column) != seen.cend()) {
+            const QString valueName = QString::fromUtf8(name);
+            const QString note = kind.table + QLatin1Char('.') + valueName.toLower();
+            if (!m_warned.contains(note)) {
+                m_warned << note;
+                line(column ? QStringLiteral("数据表%1中的字段%2重复，只导入第一个！").arg(kind.element, valueName)
+                            : QStringLiteral("本地数据表%1中没有字段%2，该字段未导入！").arg(kind.element, valueName),
+                     LineKind::Warn);
+            }
+            continue;
+        }
+        seen.append(column);
+        if (column == idColumn)
+            continue; // every row takes the target id, added above
+        // An empty element stores '' in a text column, never NULL.
+        const QByteArrayView text = item.view(v.text, v.textSize);
+        qsizetype at = v.text;
+        qsizetype size = v.textSize;
+        auto refuse = [&](const QString &what) {
+            *error = QStringLiteral("%1.%2%3").arg(kind.element, QString::fromUtf8(name), what);
+            return false;
+        };
+        switch (column->kind) {
+        case TColumnInfo::Integer:
+        case TColumnInfo::Real: {
+            QByteArrayView plain;
+            switch (storedNumber(text, column->kind == TColumnInfo::Integer, &plain, &formatted)) {
+            case Number::Bad:
+                return refuse(QStringLiteral("的值“%1”不是数字").arg(QString::fromUtf8(text)));
+            case Number::Empty:
+                // Empty stays empty where the column allows it, as a form leaves it.
+                if (column->nullable)
+                    at = -1;
+                else
+                    formatted = "0";
+                break;
+            case Number::Ok:
+                if (formatted.isEmpty()) {
+                    at = v.text + (plain.data() - text.data());
+                    size = plain.size();
+                }
+                break;
+            }
+            break;
+        }
+        case TColumnInfo::Text:
+            // Some widths count GBK bytes, as the forms count them.
+            if (column->widthInBytes && column->width > 0 && gbkBytes(text) > column->width)
+                return refuse(QStringLiteral("的内容超过%1个字节").arg(column->width));
+            if (!column->widthInBytes && column->width > 0 && textLength(text) > column->width)
+                return refuse(QStringLiteral("的内容超过%1个字符").arg(column->width));
+            break;
+        case TColumnInfo::LongText:
+            if (column->maxBytes > 0 && gbkBytes(text) > column->maxBytes)
+                return refuse(QStringLiteral("的内容超过%1个字节").arg(column->maxBytes));
+            break;
+        case TColumnInfo::Other:
+            break;
+        }
+        if (!formatted.isEmpty()) {
+            // The arena may move: text and name are not looked at after this.
+            at = item.arena.size();
+            size = formatted.size();
+            item.arena.append(formatted);
+        }
+        out.columns.append(column);
+        out.values.append(at);
+        out.values.append(size);
+    }
+    return sink(out);
 }
 
 namespace {
@@ -840,52 +861,47 @@ public:
     RowBatches()
     {
         if (MYSQL *handle = ServerHandle(DMOD->db())) {
+            // Values are read as UTF-8: what a UTF-8 connection takes as it is.
             const QByteArray charset = mysql_character_set_name(handle);
-            m_encoder.emplace(charset.startsWith("utf8") ? "UTF-8" : charset.constData());
+            m_utf8 = charset.startsWith("utf8");
+            if (!m_utf8)
+                m_encoder.emplace(charset.constData());
         }
     }
 
     // False (error) when a full batch could not be stored.
-    bool add(const QString &table, const QList<const TColumnInfo *> &columns,
-             const QList<TRegistrationPackage::BoundValue> &values, QString *error)
+    bool add(const TRegistrationPackage::PendingRow &row, QString *error)
     {
-        if (!m_encoder || !m_encoder->isValid()) {
+        if (!m_utf8 && (!m_encoder || !m_encoder->isValid())) {
             *error = QStringLiteral("数据库连接不支持成批写入");
             return false;
         }
-        std::vector<int> &ofTable = m_of[table];
-        auto it = std::find_if(ofTable.cbegin(), ofTable.cend(), [&](int b) { return m_batches[b].columns == columns; });
+        const QVarLengthArray<const TColumnInfo *, 64> &columns = row.columns;
+        std::vector<int> &ofTable = m_of[row.table];
+        auto it = std::find_if(ofTable.cbegin(), ofTable.cend(), [&](int b) {
+            return std::equal(m_batches[b].columns.cbegin(), m_batches[b].columns.cend(), columns.cbegin(),
+                              columns.cend());
+        });
         const int at = it != ofTable.cend() ? *it : int(m_batches.size());
         if (at == int(m_batches.size())) {
             ofTable.push_back(at);
-            m_batches.push_back(Batch{columns, std::make_unique<TBulkInsert>(DMOD->db())});
+            m_batches.push_back(Batch{{columns.cbegin(), columns.cend()}, std::make_unique<TBulkInsert>(DMOD->db())});
             QStringList names;
             for (const TColumnInfo *c : columns)
                 names << c->name; // from the schema, never from the package's text
-            if (!m_batches.back().insert->prepare(table, names, QList<bool>(columns.size(), false))) {
+            if (!m_batches.back().insert->prepare(row.table, names, QList<bool>(columns.size(), false))) {
                 *error = m_batches.back().insert->error();
                 return false;
             }
         }
         TBulkInsert &insert = *m_batches[at].insert;
         for (int c = 0; c < columns.size(); ++c) {
-            const TRegistrationPackage::BoundValue &v = values.at(c);
-            if (v.null) {
+            if (row.isNull(c))
                 insert.addNull();
-                continue;
-            }
-            switch (columns.at(c)->kind) {
-            case TColumnInfo::Integer:
-                insert.add(QByteArray::number(v.whole));
-                break;
-            case TColumnInfo::Real:
-                // Seventeen digits read back as the very same double.
-                insert.add(QByteArray::number(v.real, 'g', 17));
-                break;
-            default:
-                insert.add(m_encoder->encode(v.text));
-                break;
-            }
+            else if (m_utf8)
+                insert.add(row.value(c).data(), row.value(c).size());
+            else
+                insert.add(m_encoder->encode(QString::fromUtf8(row.value(c))));
         }
         // Rows and bytes one execute sends at most: well inside the server's packet limit.
         return (insert.rows() < 1000 && insert.bytes() < 4 * 1024 * 1024) || flush(insert, error);
@@ -900,7 +916,7 @@ public:
 
 private:
     struct Batch {
-        QList<const TColumnInfo *> columns;
+        std::vector<const TColumnInfo *> columns;
         std::unique_ptr<TBulkInsert> insert;
     };
     static bool flush(TBulkInsert &insert, QString *error)
@@ -911,6 +927,7 @@ private:
         return false;
     }
 
+    bool m_utf8 = false;
     std::optional<QStringEncoder> m_encoder;
     std::vector<Batch> m_batches;
     QHash<QString, std::vector<int>> m_of; // the batches of each table
@@ -919,19 +936,19 @@ private:
 } // namespace
 
 // The rows and bytes of one row element and its sub-table rows.
-static void countRow(const TTableDecl &table, const TRegistrationPackage::RowData &row, TWriteSetCheck *check)
+static void countRow(const TRegistrationPackage::Item &item, int index, TWriteSetCheck *check)
 {
+    const TRegistrationPackage::Item::Row &row = item.rows[index];
     qint64 bytes = 0;
     QString name;
     for (const auto &value : row.values) {
-        bytes += GbkLength(value.second);
-        if (value.first.compare(QLatin1String("qymc"), Qt::CaseInsensitive) == 0)
-            name = value.second;
+        bytes += gbkBytes(item.view(value.text, value.textSize));
+        if (sameName(item.view(value.name, value.nameSize), "qymc"))
+            name = QString::fromUtf8(item.view(value.text, value.textSize));
     }
-    check->addRow(table.table.toLower(), bytes, name);
-    for (const auto &sub : row.subs)
-        if (const TTableDecl *subTable = FindTable(table.subs, sub.element))
-            countRow(*subTable, sub, check);
+    check->addRow(row.kind->table.toLower(), bytes, name);
+    for (const int sub : row.subs)
+        countRow(item, sub, check);
 }
 
 // On a cluster, why the import cannot be one transaction there; empty when it
@@ -946,9 +963,9 @@ static QString importWriteSetRefusal(const QString &zip, qint64 maxBytes, const 
     QString error;
     HeaderValues header;
     if (!doc.open(zip, maxBytes, &error) || !doc.found()
-        || !walkDocument(doc, &header, [&](const TRegistrationPackage::Item &item) {
-               if (const TTableDecl *table = FindTable(RegistrationDeclaration(), item.row.element))
-                   countRow(*table, item.row, &check);
+        || !walkDocument(doc, &header, [&](TRegistrationPackage::Item &item) {
+               if (item.used > 0 && item.rows[0].kind)
+                   countRow(item, 0, &check);
                return true;
            }, &error))
         return QString(); // the import refuses the document itself
@@ -1031,6 +1048,8 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
     files.replacing(attachmentTable, {m_targetId});
     const QStringList oldNames = files.replacedNames();
     m_warned.clear();
+    m_columnsOf.clear();
+    m_targetIdBytes = m_targetId.toUtf8();
     QStringList labels;
 
     // The document is read a second time and its rows checked and stored as they
@@ -1052,26 +1071,22 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
             return false;
         }
         RowBatches batches;
-        QList<PendingRow> rows;
         HeaderValues header;
-        const bool read = walkDocument(doc, &header, [&](const Item &item) {
-            labels << itemLabel(item);
-            const TTableDecl *table = FindTable(RegistrationDeclaration(), item.row.element);
-            rows.clear();
-            if (table && !buildRow(*table, item.row, &rows, &refusal))
-                return false;
-            for (PendingRow &row : rows) {
-                if (row.table.compare(attachmentTable, Qt::CaseInsensitive) == 0) {
-                    const auto named = std::find_if(row.columns.cbegin(), row.columns.cend(), [](const TColumnInfo *c) {
-                        return c->name.compare(QLatin1String("NFIleName"), Qt::CaseInsensitive) == 0;
-                    });
-                    if (named != row.columns.cend()
-                        && !files.named(row.values.at(named - row.columns.cbegin()).text, &refusal))
-                        return false;
-                }
-                if (!batches.add(row.table, row.columns, row.values, &error))
+        const auto store = [&](const PendingRow &row) {
+            if (row.table.compare(attachmentTable, Qt::CaseInsensitive) == 0) {
+                const auto named = std::find_if(row.columns.cbegin(), row.columns.cend(), [](const TColumnInfo *c) {
+                    return c->name.compare(QLatin1String("NFIleName"), Qt::CaseInsensitive) == 0;
+                });
+                if (named != row.columns.cend()
+                    && !files.named(QString::fromUtf8(row.value(int(named - row.columns.cbegin()))), &refusal))
                     return false;
             }
+            return batches.add(row, &error);
+        };
+        const bool read = walkDocument(doc, &header, [&](Item &item) {
+            labels << itemLabel(item);
+            if (item.used > 0 && item.rows[0].kind && !buildRow(item, 0, store, &refusal))
+                return false;
             progress(5 + int(90 * doc.done() / qMax<qint64>(1, doc.size())));
             return true;
         }, &fault);
@@ -1136,9 +1151,10 @@ QString TRegistrationPackage::itemLabel(const Item &item)
 {
     if (item.hasTabName)
         return item.tabName;
-    for (const auto &v : item.row.values)
-        if (v.first.compare(QLatin1String("OFileName"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("附件:") + v.second;
+    if (item.used > 0)
+        for (const auto &v : item.rows[0].values)
+            if (sameName(item.view(v.name, v.nameSize), "OFileName"))
+                return QStringLiteral("附件:") + QString::fromUtf8(item.view(v.text, v.textSize));
     return QStringLiteral("附件:");
 }
 

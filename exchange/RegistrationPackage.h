@@ -13,8 +13,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariantList>
 #include <functional>
+#include <vector>
+
+class TXmlByteReader;
 
 class TRegistrationPackage
 {
@@ -58,38 +62,56 @@ public:
     ImportResult ImportPackage(const OverwriteQuestion &askOverwrite);
     QString ImportedId() const { return m_targetId; }
 
-    // A row element as read: its column elements and its sub-table rows.
-    struct RowData {
-        QString element;
-        QList<QPair<QString, QString>> values;
-        QList<RowData> subs;
-    };
-    // A value as it goes to the server: its column's kind decides which member counts.
-    struct BoundValue {
-        bool null = false;
-        qint64 whole = 0;
-        double real = 0;
-        QString text;
-    };
-    // One child of <data>.
+    // One child of <data> as read: its row element and the sub-table rows in it,
+    // each with its column elements' names and text (UTF-8) in one buffer that
+    // serves item after item.
     struct Item {
+        struct Value {
+            qsizetype name, nameSize, text, textSize; // in arena
+        };
+        struct Row {
+            const TTableDecl *kind = nullptr; // null: a table this program does not know
+            qsizetype element = 0, elementSize = 0;
+            std::vector<Value> values;
+            std::vector<int> subs; // its sub-table rows, in rows
+        };
+        QByteArray arena;
+        std::vector<Row> rows; // the first `used`: rows[0] the item's own, then its sub-table rows
+        int used = 0;
         bool hasTabName = false;
         QString tabName;
-        RowData row;
+
+        QByteArrayView view(qsizetype at, qsizetype size) const { return QByteArrayView(arena).sliced(at, size); }
+        int addRow(const TTableDecl *kind, QByteArrayView element);
+        void addValue(int row, QByteArrayView name, TXmlByteReader &xml);
+        void clear();
+    };
+    // A row as it goes to the server: its columns and each value's bytes
+    // (UTF-8, in arena; offset -1 for NULL).
+    struct PendingRow {
+        QString table;
+        const QByteArray *arena = nullptr;
+        QVarLengthArray<const TColumnInfo *, 64> columns;
+        QVarLengthArray<qsizetype, 128> values; // offset and size of each column's value
+        bool isNull(int column) const { return values[2 * column] < 0; }
+        QByteArrayView value(int column) const
+        {
+            return isNull(column) ? QByteArrayView() : QByteArrayView(*arena).sliced(values[2 * column], values[2 * column + 1]);
+        }
     };
 
 private:
-    struct PendingRow {
-        QString table;
-        QList<const TColumnInfo *> columns;
-        QList<BoundValue> values;
-    };
+    using RowSink = std::function<bool(const PendingRow &row)>;
+private:
     void line(const QString &text, LineKind kind) const;
     void progress(int percent) const;
     bool exportFail(const QString &text);
 
     bool copyAttachmentFiles(const QString &iid, const QString &folder, QString *error);
-    bool buildRow(const TTableDecl &table, const RowData &row, QList<PendingRow> *rows, QString *error);
+    // Checks the values of item's row `index` and its sub-table rows and hands
+    // each row to `sink`, sub-table rows first; false (error) at the first value
+    // refused, or when sink says stop.
+    bool buildRow(Item &item, int index, const RowSink &sink, QString *error);
     static QString itemLabel(const Item &item);
     ImportResult finish(ImportResult result);
 
@@ -104,4 +126,6 @@ private:
     RegistrationPackageFormat::HeaderValues m_header;
     QString m_targetId;
     QStringList m_warned;
+    QByteArray m_targetIdBytes;
+    QHash<const TTableDecl *, QHash<QByteArray, const TColumnInfo *>> m_columnsOf; // by name as written
 };
