@@ -18,14 +18,19 @@ bool TBulkInsert::failed()
     return false;
 }
 
+void TBulkInsert::Rows::clear()
+{
+    arena.resize(0); // keeps its memory for the next batch
+    offsets.clear();
+    lengths.clear();
+    nulls.clear();
+    values = 0;
+}
+
 bool TBulkInsert::prepare(const QString &table, const QStringList &columns, const QList<bool> &binary)
 {
     m_error.clear();
-    m_arena.clear();
-    m_offsets.clear();
-    m_lengths.clear();
-    m_nulls.clear();
-    m_values = 0;
+    m_rows.clear();
     m_columns = int(columns.size());
     m_binary = binary;
     if (!m_handle) {
@@ -56,19 +61,19 @@ bool TBulkInsert::prepare(const QString &table, const QStringList &columns, cons
 
 void TBulkInsert::addNull()
 {
-    m_offsets.push_back(m_arena.size());
-    m_lengths.push_back(0);
-    m_nulls.push_back(STMT_INDICATOR_NULL);
-    ++m_values;
+    m_rows.offsets.push_back(m_rows.arena.size());
+    m_rows.lengths.push_back(0);
+    m_rows.nulls.push_back(STMT_INDICATOR_NULL);
+    ++m_rows.values;
 }
 
 void TBulkInsert::add(const char *data, qsizetype size)
 {
-    m_offsets.push_back(m_arena.size());
-    m_lengths.push_back(static_cast<unsigned long>(size));
-    m_nulls.push_back(STMT_INDICATOR_NONE);
-    m_arena.append(data, size);
-    ++m_values;
+    m_rows.offsets.push_back(m_rows.arena.size());
+    m_rows.lengths.push_back(static_cast<unsigned long>(size));
+    m_rows.nulls.push_back(STMT_INDICATOR_NONE);
+    m_rows.arena.append(data, size);
+    ++m_rows.values;
 }
 
 bool TBulkInsert::execute()
@@ -77,21 +82,36 @@ bool TBulkInsert::execute()
         m_error = QStringLiteral("插入语句没有准备好");
         return false;
     }
-    const int n = rows();
-    if (n == 0)
+    if (rows() == 0)
         return true;
+    if (!m_sender) {
+        m_error = send(m_rows);
+        return m_error.isEmpty();
+    }
+    // The batch before (of this or another table) holds the connection until it is stored.
+    if (!m_sender->wait(&m_error))
+        return false;
+    std::swap(m_rows, m_sending);
+    m_rows.clear();
+    m_sender->post([this] { return send(m_sending); });
+    return true;
+}
+
+QString TBulkInsert::send(Rows &batch)
+{
+    const int n = batch.values / m_columns;
     // Column-wise arrays: for each column, a pointer, a length and an indicator
     // per row (the client library's layout for values of varying length).
     std::vector<char *> pointers(size_t(n) * m_columns);
     std::vector<unsigned long> lengths(size_t(n) * m_columns);
     std::vector<char> indicators(size_t(n) * m_columns);
-    char *const base = m_arena.data();
+    char *const base = batch.arena.data();
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < m_columns; ++c) {
             const size_t from = size_t(r) * m_columns + c, to = size_t(c) * n + r;
-            pointers[to] = base + m_offsets[from];
-            lengths[to] = m_lengths[from];
-            indicators[to] = m_nulls[from];
+            pointers[to] = base + batch.offsets[from];
+            lengths[to] = batch.lengths[from];
+            indicators[to] = batch.nulls[from];
         }
     std::vector<MYSQL_BIND> binds(m_columns);
     for (int c = 0; c < m_columns; ++c) {
@@ -105,10 +125,66 @@ bool TBulkInsert::execute()
     unsigned int arraySize = unsigned(n);
     const bool ok = mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) == 0
                     && mysql_stmt_bind_param(m_stmt, binds.data()) == 0 && mysql_stmt_execute(m_stmt) == 0;
-    m_arena.resize(0);
-    m_offsets.clear();
-    m_lengths.clear();
-    m_nulls.clear();
-    m_values = 0;
-    return ok || failed();
+    batch.clear();
+    return ok ? QString() : QString::fromUtf8(mysql_stmt_error(m_stmt));
+}
+
+TBulkSender::TBulkSender() : m_thread([this] { run(); }) {}
+
+TBulkSender::~TBulkSender()
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_busy; });
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void TBulkSender::run()
+{
+    mysql_thread_init();
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || m_busy; });
+        if (!m_busy)
+            break;
+        std::function<QString()> send = std::move(m_send);
+        lock.unlock();
+        const QString error = send();
+        lock.lock();
+        if (m_error.isEmpty())
+            m_error = error;
+        m_busy = false;
+        m_changed.notify_all();
+    }
+    lock.unlock();
+    mysql_thread_end();
+}
+
+bool TBulkSender::wait(QString *error)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_busy; });
+    if (m_error.isEmpty())
+        return true;
+    *error = m_error;
+    return false;
+}
+
+bool TBulkSender::busy() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_busy;
+}
+
+void TBulkSender::post(std::function<QString()> send)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_send = std::move(send);
+        m_busy = true;
+    }
+    m_changed.notify_all();
 }

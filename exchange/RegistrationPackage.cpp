@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -54,14 +55,24 @@ QString TRegistrationPackage::WorkFolder()
 
 void TRegistrationPackage::line(const QString &text, LineKind kind) const
 {
-    if (m_lines)
-        m_lines(text, kind);
+    if (!m_lines)
+        return;
+    QString error; // a failed batch is told where the batches are finished
+    if (m_sending)
+        m_sending->wait(&error);
+    m_lines(text, kind);
 }
 
 void TRegistrationPackage::progress(int percent) const
 {
-    if (m_progress)
-        m_progress(qBound(0, percent, 100));
+    percent = qBound(0, percent, 100);
+    if (!m_progress || percent == m_lastPercent)
+        return;
+    m_lastPercent = percent;
+    QString error;
+    if (m_sending)
+        m_sending->wait(&error);
+    m_progress(percent);
 }
 
 // ---------------------------------------------------------------------------
@@ -884,8 +895,12 @@ public:
         });
         const int at = it != ofTable.cend() ? *it : int(m_batches.size());
         if (at == int(m_batches.size())) {
+            // Preparing uses the connection: the batch in flight goes first.
+            if (!m_sender.wait(error))
+                return false;
             ofTable.push_back(at);
             m_batches.push_back(Batch{{columns.cbegin(), columns.cend()}, std::make_unique<TBulkInsert>(DMOD->db())});
+            m_batches.back().insert->sendThrough(&m_sender);
             QStringList names;
             for (const TColumnInfo *c : columns)
                 names << c->name; // from the schema, never from the package's text
@@ -911,8 +926,10 @@ public:
         for (Batch &batch : m_batches)
             if (!flush(*batch.insert, error))
                 return false;
-        return true;
+        return m_sender.wait(error);
     }
+    // Full batches are stored on a thread of their own while the next rows are read.
+    TBulkSender *sender() { return &m_sender; }
 
 private:
     struct Batch {
@@ -931,6 +948,8 @@ private:
     std::optional<QStringEncoder> m_encoder;
     std::vector<Batch> m_batches;
     QHash<QString, std::vector<int>> m_of; // the batches of each table
+    // Last, so that it is gone (waiting for the batch in flight) before the inserts.
+    TBulkSender m_sender;
 };
 
 } // namespace
@@ -1071,6 +1090,10 @@ TRegistrationPackage::ImportResult TRegistrationPackage::ImportPackage(const Ove
             return false;
         }
         RowBatches batches;
+        // While a batch is in flight the connection is the sender's: message lines
+        // and progress (which may run the event loop) wait for it.
+        m_sending = batches.sender();
+        const auto notSending = qScopeGuard([this] { m_sending = nullptr; });
         HeaderValues header;
         const auto store = [&](const PendingRow &row) {
             if (row.table.compare(attachmentTable, Qt::CaseInsensitive) == 0) {

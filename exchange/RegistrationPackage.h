@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+class TBulkSender;
 class TXmlByteReader;
 
 class TRegistrationPackage
@@ -126,6 +127,8 @@ private:
     RegistrationPackageFormat::HeaderValues m_header;
     QString m_targetId;
     QStringList m_warned;
+    TBulkSender *m_sending = nullptr; // during an import, the connection's sender
+    mutable int m_lastPercent = -1;
     QByteArray m_targetIdBytes;
     QHash<const TTableDecl *, QHash<QByteArray, const TColumnInfo *>> m_columnsOf; // by name as written
 };

@@ -53,6 +53,12 @@ void appendUtf8(QByteArray *out, uint c)
     }
 }
 
+// Characters of UTF-8 text: the bytes that start one.
+qint64 characters(const char *from, const char *to)
+{
+    return std::count_if(from, to, [](char c) { return (uchar(c) & 0xC0) != 0x80; });
+}
+
 } // namespace
 
 struct TXmlByteReader::Decoder {
@@ -82,10 +88,7 @@ bool TXmlByteReader::fail(const QString &what, qsizetype at)
     qsizetype lineStart = at;
     while (lineStart > 0 && data[lineStart - 1] != '\n')
         --lineStart;
-    // Columns count characters: the bytes that start one.
-    qint64 column = 1;
-    for (qsizetype i = lineStart; i < at; ++i)
-        column += (uchar(data[i]) & 0xC0) != 0x80;
+    const qint64 column = (lineStart == 0 ? m_columnBefore : 0) + characters(data + lineStart, data + at) + 1;
     return failText(QStringLiteral("第%1行第%2列：%3").arg(line).arg(column).arg(what));
 }
 
@@ -129,8 +132,26 @@ bool TXmlByteReader::fill()
     }
     m_consumed += n;
     m_raw.truncate(n);
-    if (!m_decoder && !decodeFirstChunk(m_raw))
-        return false;
+    if (!m_decoder) {
+        // The declaration is looked for in the first 200 bytes, however the source cuts them.
+        m_first.append(m_raw);
+        if (m_first.size() < 200) {
+            qint64 more = 0;
+            QByteArray piece(200, Qt::Uninitialized);
+            while (m_first.size() < 200 && (more = m_source(piece.data(), piece.size(), &error)) > 0) {
+                m_consumed += more;
+                m_first.append(piece.constData(), more);
+            }
+            if (more < 0)
+                return failText(error);
+            if (more == 0 && m_first.size() < 200)
+                m_sourceEnded = true;
+        }
+        m_raw.swap(m_first);
+        m_first.clear();
+        if (!decodeFirstChunk(m_raw))
+            return false;
+    }
     if (m_decoder->utf8) {
         // Already UTF-8: only checked.
         const QString checked = m_decoder->decoder.decode(m_raw);
@@ -167,7 +188,11 @@ TXmlByteReader::Token TXmlByteReader::next()
     }
     // What came before the next token is not needed any more.
     if (m_pos > 0 && (m_pos >= kChunk || m_pos == m_buffer.size())) {
-        m_linesBefore += std::count(m_buffer.constData(), m_buffer.constData() + m_pos, '\n');
+        const char *data = m_buffer.constData();
+        const qsizetype lines = std::count(data, data + m_pos, '\n');
+        const char *lineStart = lines ? static_cast<const char *>(memrchr(data, '\n', size_t(m_pos))) + 1 : data;
+        m_columnBefore = (lines ? 0 : m_columnBefore) + characters(lineStart, data + m_pos);
+        m_linesBefore += lines;
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }

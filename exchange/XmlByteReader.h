@@ -94,7 +94,9 @@ private:
     bool m_started = false;
     qint64 m_consumed = 0;
     qint64 m_linesBefore = 0; // line ends in the bytes dropped from the buffer's front
+    qint64 m_columnBefore = 0; // characters of the current line among them
     QByteArray m_raw;
+    QByteArray m_first; // the document's first bytes, until its encoding is known
 
     Token m_token = EndDocument;
     QString m_error;

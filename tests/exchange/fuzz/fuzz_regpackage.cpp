@@ -7,11 +7,14 @@
 //                                         to ./finding-N.zip
 //   fuzz_regpackage FILE.zip...           open each file once (the seeds, a finding)
 //
+// The whole document is also read through to its end, as an import reads it.
 // Mutations: bytes of the zip itself; bytes and tokens of DataInfo.XML, zipped
 // again; entry names that step out, are absolute or repeat.
 
 #include "RegistrationPackage.h"
 #include "ShareCommon.h"
+#include "XmlByteReader.h"
+#include "ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -202,6 +205,20 @@ bool openOne(const QByteArray &package, const QString &scratch)
         open = p.OpenPackage(zip);
         if (open && (p.Header().registYear.isNull() && p.Header().exchUuid.isNull() && p.Header().registUnitCode.isNull()))
             broken(package, "a package accepted without a header");
+    }
+    // The whole document through the reader the import stores from (the import
+    // itself needs a database): it must come to an end, and a fault must say why.
+    {
+        TZipEntryReader entry;
+        QString error;
+        if (entry.open(zip, QStringLiteral("DataInfo.XML"), qint64(64) << 20, &error) && entry.found()) {
+            TXmlByteReader xml([&](char *data, qint64 size, QString *e) { return entry.read(data, size, e); });
+            TXmlByteReader::Token t = TXmlByteReader::StartElement;
+            while (t != TXmlByteReader::EndDocument && t != TXmlByteReader::Invalid)
+                t = xml.next();
+            if (t == TXmlByteReader::Invalid && xml.errorText().isEmpty())
+                broken(package, "a faulty document without a message");
+        }
     }
     alarm(0);
     if (QFileInfo::exists(QStringLiteral("/tmp/solvanter-fuzz-escaped.txt"))
