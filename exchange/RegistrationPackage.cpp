@@ -179,17 +179,20 @@ double numberOf(QByteArrayView text)
     return r.ec == std::errc() ? d : QByteArray(text.data(), text.size()).toDouble();
 }
 
-// Column i of the current row as `form` writes it: the text the QVariant path
-// gave (Qt reads floating columns as doubles, whole numbers as integers, text as
-// text), made from the bytes the server sends. False on a character GBK lacks.
-bool writtenValue(const TRawRows &raw, int i, ColumnForm form, TGbkElementText &gbk, WrittenValue *out)
+// Whether column i of the current row is written as an element without text.
+bool emptyValue(const TRawRows &raw, int i, ColumnForm form)
 {
-    out->text.resize(0);
-    out->empty = false;
+    return form == ColumnForm::AsStored && (raw.isNull(i) || raw.size(i) == 0);
+}
+
+// Appends the text of column i of the current row (not an empty one) as `form`
+// writes it: the text the QVariant path gave (Qt reads floating columns as
+// doubles, whole numbers as integers, text as text), made from the bytes the
+// server sends. False on a character GBK lacks.
+bool appendValue(QByteArray *out, const TRawRows &raw, int i, ColumnForm form, TGbkElementText &gbk)
+{
     if (raw.isNull(i)) {
-        out->empty = form == ColumnForm::AsStored;
-        if (!out->empty)
-            out->text = QByteArrayLiteral("0");
+        out->append('0');
         return true;
     }
     const QByteArrayView text = raw.value(i);
@@ -198,26 +201,32 @@ bool writtenValue(const TRawRows &raw, int i, ColumnForm form, TGbkElementText &
         const bool floating = isFloating(column.type);
         switch (form) {
         case ColumnForm::Whole:
-            out->text = QByteArray::number(floating ? qint64(std::llround(numberOf(text)))
-                                                    : QByteArray(text.data(), text.size()).toLongLong());
+            out->append(QByteArray::number(floating ? qint64(std::llround(numberOf(text)))
+                                                    : QByteArray(text.data(), text.size()).toLongLong()));
             return true;
         case ColumnForm::Short:
-            out->text = ShortNumberText(numberOf(text)).toLatin1();
+            out->append(ShortNumberText(numberOf(text)).toLatin1());
             return true;
         case ColumnForm::AsStored:
             if (floating)
-                out->text = GeneralNumberText(numberOf(text)).toLatin1();
+                out->append(GeneralNumberText(numberOf(text)).toLatin1());
             else
-                out->text.append(text);
+                out->append(text);
             return true;
         }
     }
     if (form != ColumnForm::AsStored) {
-        out->text = valueText(QVariant(QString::fromUtf8(text)), form).toLatin1();
+        out->append(valueText(QVariant(QString::fromUtf8(text)), form).toLatin1());
         return true;
     }
-    out->empty = text.isEmpty();
-    return gbk.append(&out->text, text.data(), text.size());
+    return gbk.append(out, text.data(), text.size());
+}
+
+bool writtenValue(const TRawRows &raw, int i, ColumnForm form, TGbkElementText &gbk, WrittenValue *out)
+{
+    out->text.clear();
+    out->empty = emptyValue(raw, i, form);
+    return out->empty || appendValue(&out->text, raw, i, form, gbk);
 }
 
 // Sub-rows meet their parent the way the database compares the key: case and
@@ -282,14 +291,22 @@ bool selectRows(TRawRows &raw, const TTableDecl &table, const QList<Column> &col
 
 // Appends the column elements of raw's current row; false (error) on a character GBK lacks.
 bool appendRow(QByteArray *out, int depth, const TableColumns &t, const TRawRows &raw, TGbkElementText &gbk,
-               WrittenValue *value, QString *error)
+               QString *error)
 {
     for (int i = 0; i < t.columns.size(); ++i) {
-        if (!writtenValue(raw, i, t.columns.at(i).form, gbk, value)) {
+        const QByteArray &name = t.names.at(i);
+        const ColumnForm form = t.columns.at(i).form;
+        out->append(depth, '\t');
+        if (emptyValue(raw, i, form)) {
+            out->append('<').append(name).append("/>\n", 3);
+            continue;
+        }
+        out->append('<').append(name).append('>');
+        if (!appendValue(out, raw, i, form, gbk)) {
             *error = QLatin1String(kOutsideGbk);
             return false;
         }
-        appendElement(out, depth, t.names.at(i), *value);
+        out->append("</", 2).append(name).append(">\n", 2);
     }
     return true;
 }
@@ -322,11 +339,10 @@ bool writeSubRows(const TTableDecl &sub, qint64 maxBytes, TGbkElementText &gbk, 
     QStringEncoder encoder("GBK");
     const QByteArray close = encoder.encode(QStringLiteral("</") + sub.element + QStringLiteral(">\n"));
     const int keyIndex = int(t.columns.size());
-    WrittenValue value;
     while (raw.next()) {
         const qsizetype from = out->bytes.size();
         out->bytes.append(3, '\t').append(start);
-        if (!appendRow(&out->bytes, 4, t, raw, gbk, &value, error))
+        if (!appendRow(&out->bytes, 4, t, raw, gbk, error))
             return false;
         out->bytes.append(3, '\t').append(close);
         if (out->bytes.size() > maxBytes) {
@@ -453,7 +469,6 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
     d.append("\t</header>\n\t<data>\n");
 
     QStringEncoder encoder("GBK");
-    WrittenValue value;
     for (int k = 0; k < tables.size(); ++k) {
         const TTableDecl &table = tables.at(k);
         const TableColumns t = k == 0 ? headColumns : tableColumns(table);
@@ -492,7 +507,7 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
                 return false;
             while (raw.next()) {
                 d.append(2, '\t').append(start);
-                if (!appendRow(&d, 3, t, raw, gbk, &value, error))
+                if (!appendRow(&d, 3, t, raw, gbk, error))
                     return false;
                 if (!finishRow(keyColumn >= 0 ? raw.value(keyColumn) : QByteArrayView()))
                     return false;
