@@ -180,8 +180,10 @@ bool TDeflatingFile::open(OpenMode mode)
         setErrorString(z->file.errorString());
         return false;
     }
-    // Raw deflate at the fastest level, as ZipFolder packs every other file.
-    if (deflateInit2(&z->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    // Raw deflate at zip's default level: on its own thread it costs the writer
+    // nothing while a core is free, and a package comes out less than half the
+    // size the fastest level gives.
+    if (deflateInit2(&z->z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         z->file.close();
         return false;
     }
@@ -258,7 +260,7 @@ namespace {
 
 // A zip source that hands over a file's deflated bytes as they are, stating the
 // size and CRC of their content, with the attributes libzip gives a plain file
-// packed at the fastest level: the entry is the one packing the content would give.
+// it deflates itself at the normal level: readers see an ordinary entry.
 struct DeflatedSource {
     QFile file;
     TDeflatedFile content;
@@ -305,7 +307,7 @@ zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t len, zip_source
                     | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
         a->host_system = ZIP_OPSYS_UNIX;
         a->external_file_attributes = zip_uint32_t(s->mode) << 16;
-        a->general_purpose_bit_flags = 2 << 1; // "fast", as libzip marks its own fastest deflate
+        a->general_purpose_bit_flags = 0; // deflate's normal level (not "fast" or "maximum")
         a->general_purpose_bit_mask = 0x0006;
         return sizeof(zip_file_attributes_t);
     }
