@@ -172,8 +172,14 @@ bool isFloating(enum_field_types type)
 }
 
 // The server's text of a number, read without regard to the program's locale.
-double numberOf(QByteArrayView text)
+// A FLOAT column's value is the float it prints, as Qt reads it (widened).
+double numberOf(QByteArrayView text, enum_field_types type)
 {
+    if (type == MYSQL_TYPE_FLOAT) {
+        float f = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), f);
+        return r.ec == std::errc() ? double(f) : double(QByteArray(text.data(), text.size()).toFloat());
+    }
     double d = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), d);
     return r.ec == std::errc() ? d : QByteArray(text.data(), text.size()).toDouble();
@@ -199,19 +205,27 @@ bool appendValue(QByteArray *out, const TRawRows &raw, int i, ColumnForm form, T
     const TRawRows::Column &column = raw.columns().at(i);
     if (column.numeric) {
         const bool floating = isFloating(column.type);
+        // Plain decimals are formed from their digits; a FLOAT's digits are not its value's.
+        const bool digits = column.type != MYSQL_TYPE_FLOAT;
+        QString formed;
         switch (form) {
         case ColumnForm::Whole:
-            out->append(QByteArray::number(floating ? qint64(std::llround(numberOf(text)))
+            out->append(QByteArray::number(floating ? qint64(std::llround(numberOf(text, column.type)))
                                                     : QByteArray(text.data(), text.size()).toLongLong()));
             return true;
         case ColumnForm::Short:
-            out->append(ShortNumberText(numberOf(text)).toLatin1());
+            if (!digits || !ShortNumberText(text, &formed))
+                formed = ShortNumberText(numberOf(text, column.type));
+            out->append(formed.toLatin1());
             return true;
         case ColumnForm::AsStored:
-            if (floating)
-                out->append(GeneralNumberText(numberOf(text)).toLatin1());
-            else
+            if (!floating) {
                 out->append(text);
+            } else {
+                if (!digits || !GeneralNumberText(text, &formed))
+                    formed = GeneralNumberText(numberOf(text, column.type));
+                out->append(formed.toLatin1());
+            }
             return true;
         }
     }
@@ -489,8 +503,12 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
                 static const QList<QPair<qsizetype, qsizetype>> none;
                 const auto mine = keyColumn >= 0 ? sr.byKey.constFind(normalised) : sr.byKey.cend();
                 const auto &slices = keyColumn < 0 ? sr.all : mine != sr.byKey.cend() ? *mine : none;
-                for (const auto &slice : slices)
+                for (const auto &slice : slices) {
                     d.append(sr.bytes.constData() + slice.first, slice.second);
+                    // A single parent may own a table's worth of sub-rows.
+                    if (!w.flush(error))
+                        return false;
+                }
             }
             d.append(close);
             return w.flush(error);

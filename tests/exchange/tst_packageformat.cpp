@@ -3,6 +3,7 @@
 #include "PackageFormat.h"
 #include "ZipArchive.h"
 
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +18,7 @@ private slots:
     void shortNumberForm();
     void generalNumberForm_data();
     void generalNumberForm();
+    void numberFormsFromDigits();
     void textEscaping();
     void gbkElementText_data();
     void gbkElementText();
@@ -80,6 +82,49 @@ void TestPackageFormat::generalNumberForm()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(GeneralNumberText(value), text);
+}
+
+void TestPackageFormat::numberFormsFromDigits()
+{
+    // A plain decimal formed from its digits gives what the double it stands for
+    // gives; texts it cannot take are left to the double.
+    QList<QByteArray> texts = {"0", "-0", "0.0", "12.5", "-12.50", "007", ".5", "5.", "0.001", "0.0001",
+                               "0.00001", "0.000001234", "100", "123456", "1234567", "100000000", "999999.5",
+                               "123456789012345", "1234567890123456", "0.1", "-0.000123456789", "99999950000"};
+    QRandomGenerator random(20141);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray t = random.bounded(2) ? "-" : "";
+        const int digits = 1 + random.bounded(17);
+        const int point = random.bounded(digits + 3);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                t += '.';
+            t += char('0' + (d == 0 || random.bounded(3) ? random.bounded(10) : 0));
+        }
+        texts << t;
+    }
+    int formed = 0;
+    for (const QByteArray &t : std::as_const(texts)) {
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        QVERIFY2(ok, t.constData());
+        QString text;
+        if (ShortNumberText(t, &text)) {
+            ++formed;
+            QCOMPARE(text, ShortNumberText(v));
+        }
+        if (GeneralNumberText(t, &text)) {
+            ++formed;
+            QCOMPARE(text, GeneralNumberText(v));
+        }
+    }
+    QVERIFY(formed > 2000);
+    QString text;
+    QVERIFY(ShortNumberText("12.50", &text) && text == QLatin1String("12.5"));
+    QVERIFY(GeneralNumberText("-0.0001", &text) && text == QLatin1String("-0.0001"));
+    for (const char *other : {"1e5", "+1", "", "-", ".", "1.2.3", "12a", "1234567"})
+        QVERIFY2(!ShortNumberText(other, &text), other);
+    QVERIFY(!GeneralNumberText("1234567890123456", &text));
 }
 
 void TestPackageFormat::textEscaping()
