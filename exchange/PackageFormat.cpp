@@ -90,6 +90,25 @@ static QString placePoint(const QString &digits, int e, bool scientific, bool ze
     return digits.left(e) + QLatin1Char('.') + digits.mid(e);
 }
 
+// The short form of six significant digits with the point after e of them.
+static QString shortForm(QString digits, int e)
+{
+    // Only zeros behind the decimal point go.
+    int keep = digits.size();
+    while (keep > 1 && keep > e && digits.at(keep - 1) == QLatin1Char('0'))
+        --keep;
+    digits.truncate(keep);
+    return placePoint(digits, e, e < -1 || e > digits.size() + 2, false);
+}
+
+// The general form of fifteen significant digits with the point after e of them.
+static QString generalForm(QString digits, int e)
+{
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    return placePoint(digits, e, e > 15 || e < -4, true);
+}
+
 QString ShortNumberText(double value)
 {
     if (value == 0 || !std::isfinite(value))
@@ -99,12 +118,7 @@ QString ShortNumberText(double value)
     QString digits;
     int e = 0;
     significantDigits(value, 6, &digits, &e);
-    // Only zeros behind the decimal point go.
-    int keep = digits.size();
-    while (keep > 1 && keep > e && digits.at(keep - 1) == QLatin1Char('0'))
-        --keep;
-    digits.truncate(keep);
-    return placePoint(digits, e, e < -1 || e > digits.size() + 2, false);
+    return shortForm(digits, e);
 }
 
 QString GeneralNumberText(double value)
@@ -116,9 +130,71 @@ QString GeneralNumberText(double value)
     QString digits;
     int e = 0;
     significantDigits(value, 15, &digits, &e);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    return placePoint(digits, e, e > 15 || e < -4, true);
+    return generalForm(digits, e);
+}
+
+// The significant digits of a plain decimal text ("-012.50", ".5") padded to
+// count, and the count of digits before its point, when it has at most count
+// of them (count <= 15): exactly the digits printf gives the double nearest to
+// it at that precision. False for any other text. Zero gives no digits.
+static bool plainDigits(QByteArrayView text, int count, bool *negative, QString *digits, int *pointAt)
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
+    *negative = p < end && *p == '-';
+    if (*negative)
+        ++p;
+    QString all;
+    int before = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+        } else if (*p >= '0' && *p <= '9') {
+            if (all.isEmpty() && *p == '0') { // a leading zero
+                if (point)
+                    --before;
+                continue;
+            }
+            all += QLatin1Char(*p);
+            if (!point)
+                ++before;
+            if (all.size() > 40)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    if (text.isEmpty() || text == "-" || text == "." || text == "-.")
+        return false;
+    while (all.endsWith(QLatin1Char('0')))
+        all.chop(1);
+    if (all.size() > count || before > 300 || before < -300)
+        return false;
+    *digits = all.isEmpty() ? all : all + QString(count - all.size(), QLatin1Char('0'));
+    *pointAt = before;
+    return true;
+}
+
+static bool formedFromDigits(QByteArrayView decimal, int count, QString (*form)(QString, int), QString *out)
+{
+    bool negative;
+    QString digits;
+    int e;
+    if (!plainDigits(decimal, count, &negative, &digits, &e))
+        return false;
+    *out = digits.isEmpty() ? QStringLiteral("0") : (negative ? QStringLiteral("-") : QString()) + form(digits, e);
+    return true;
+}
+
+bool ShortNumberText(QByteArrayView decimal, QString *out)
+{
+    return formedFromDigits(decimal, 6, shortForm, out);
+}
+
+bool GeneralNumberText(QByteArrayView decimal, QString *out)
+{
+    return formedFromDigits(decimal, 15, generalForm, out);
 }
 
 QString EscapeText(const QString &text)

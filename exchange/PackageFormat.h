@@ -5,6 +5,7 @@
 
 #include "TableDecl.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,11 @@ struct HeaderValues {
 // Number forms.
 QString ShortNumberText(double value);
 QString GeneralNumberText(double value);
+// The same forms of the number a plain decimal text ("-12.50") stands for, made
+// from its digits without printing a double; false (out untouched) for other
+// texts and for more significant digits than the form keeps.
+bool ShortNumberText(QByteArrayView decimal, QString *out);
+bool GeneralNumberText(QByteArrayView decimal, QString *out);
 
 // Element text with the five entities and every line break as one line feed.
 QString EscapeText(const QString &text);

@@ -12,6 +12,8 @@
 #include "RegistrationTables.h"
 #include "ServerHandle.h"
 #include "ShareCommon.h"
+#include "GbkText.h"
+#include "RawRows.h"
 #include "lib_Common.h"
 
 #include <QBuffer>
@@ -81,86 +83,77 @@ void TRegistrationPackage::progress(int percent) const
 
 namespace {
 
-// Writes the document text with one tab of indentation per level, in GBK, to a
-// device a piece at a time: only the text of the last few rows is held.
+const char kOutsideGbk[] = "数据中含有GBK编码以外的字符";
+// The session variable holding the exported registration's iid, as stored: the
+// selects of its rows name it instead of carrying the iid in their text.
+const char kIidVariable[] = "@solvanter_export_iid";
+
+// Collects the document's GBK bytes and writes them to a device a piece at a
+// time: only the bytes of the last few rows are held.
 class DocumentWriter
 {
 public:
-    DocumentWriter(QIODevice *out, qint64 maxBytes) : m_out(out), m_max(maxBytes) {}
+    DocumentWriter(QIODevice *out, qint64 maxBytes) : m_out(out), m_max(maxBytes) { m_text.reserve(kHeld + 64 * 1024); }
 
-    void open(int depth, const QString &name, const QString &tabName = QString())
-    {
-        indent(depth);
-        m_text += QLatin1Char('<') + name;
-        if (!tabName.isEmpty())
-            m_text += QStringLiteral(" TabName=\"") + EscapeText(tabName) + QLatin1Char('"');
-        m_text += QStringLiteral(">\n");
-    }
-    void close(int depth, const QString &name)
-    {
-        indent(depth);
-        m_text += QStringLiteral("</") + name + QStringLiteral(">\n");
-    }
-    void value(int depth, const QString &name, const QString &value)
-    {
-        indent(depth);
-        if (value.isEmpty()) {
-            m_text += QLatin1Char('<') + name + QStringLiteral("/>\n");
-            return;
-        }
-        m_text += QLatin1Char('<') + name + QLatin1Char('>') + EscapeText(value) + QStringLiteral("</") + name
-                  + QStringLiteral(">\n");
-    }
-    void raw(const QString &text) { m_text += text; }
+    QByteArray &text() { return m_text; }
 
     // Writes what is held once there is enough of it (or all of it); false (error) on failure.
     bool flush(QString *error, bool all = false)
     {
-        if (!all && m_text.size() < 256 * 1024)
+        if (!all && m_text.size() < kHeld)
             return true;
-        const QByteArray encoded = m_gbk.encode(m_text);
-        m_text.clear();
-        if (m_gbk.hasError()) {
-            *error = QStringLiteral("数据中含有GBK编码以外的字符");
-            return false;
-        }
-        return bytes(encoded, error);
-    }
-    // Document bytes written already (GBK), after what is held.
-    bool bytes(QByteArrayView data, QString *error)
-    {
-        if (!m_text.isEmpty() && !flush(error, true))
-            return false;
-        m_written += data.size();
+        m_written += m_text.size();
         // An import takes a package of at most this many unpacked bytes, and the
         // zip stays in the form every reader knows (no 64-bit extensions).
         if (m_written > m_max) {
             *error = QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(m_max);
             return false;
         }
-        if (m_out->write(data.data(), data.size()) != data.size()) {
+        if (m_out->write(m_text.constData(), m_text.size()) != m_text.size()) {
             *error = m_out->errorString();
             return false;
         }
+        m_text.resize(0);
         return true;
     }
 
 private:
-    void indent(int depth) { m_text += QString(depth, QLatin1Char('\t')); }
-
+    static const qsizetype kHeld = 256 * 1024;
     QIODevice *m_out;
     qint64 m_max;
     qint64 m_written = 0;
-    QString m_text;
-    QStringEncoder m_gbk{"GBK"};
+    QByteArray m_text;
 };
 
-// The rows of one table for one registration, each as its written values.
-struct FetchedRows {
-    QList<QStringList> rows;
-    QList<QString> keys; // parent key of each row (normalised), when the kind has one
+// A value as the document writes it: its element text (escaped, GBK), and
+// whether the value is empty (an element without text, "<name/>").
+struct WrittenValue {
+    bool empty = true;
+    QByteArray text;
 };
 
+// "<name>" in GBK, "TabName" too when there is one.
+QByteArray startTag(const QString &name, const QString &tabName = QString())
+{
+    QString tag = QLatin1Char('<') + name;
+    if (!tabName.isEmpty())
+        tag += QStringLiteral(" TabName=\"") + EscapeText(tabName) + QLatin1Char('"');
+    QStringEncoder gbk("GBK");
+    return gbk.encode(tag + QStringLiteral(">\n"));
+}
+
+void appendElement(QByteArray *out, int depth, QByteArrayView name, const WrittenValue &v)
+{
+    out->append(depth, '\t');
+    if (v.empty) {
+        out->append('<').append(name).append("/>\n", 3);
+        return;
+    }
+    out->append('<').append(name).append('>').append(v.text).append("</", 2).append(name).append(">\n", 2);
+}
+
+// The value Qt's driver reads and how `form` writes it: the form of the older
+// path that went through QVariant, still used for the rare numbers stored as text.
 QString valueText(const QVariant &v, ColumnForm form)
 {
     const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
@@ -183,32 +176,128 @@ QString valueText(const QVariant &v, ColumnForm form)
     return v.toString();
 }
 
-// Sub-rows meet their parent the way the database compares the key: case and
-// trailing blanks do not count.
-QString normalisedKey(const QVariant &v)
+bool isFloating(enum_field_types type)
 {
-    QString s = v.toString();
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s.toUpper();
+    return type == MYSQL_TYPE_DOUBLE || type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DECIMAL
+           || type == MYSQL_TYPE_NEWDECIMAL;
 }
 
-// Each row of `table` for iid, as its written values and its parent key (normalised)
-// when the kind has one, to `take`.
-bool selectRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid,
-                const std::function<bool(const QStringList &values, const QString &key)> &take, QString *error)
+// The server's text of a number, read without regard to the program's locale.
+// A FLOAT column's value is the float it prints, as Qt reads it (widened).
+double numberOf(QByteArrayView text, enum_field_types type)
+{
+    if (type == MYSQL_TYPE_FLOAT) {
+        float f = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), f);
+        return r.ec == std::errc() ? double(f) : double(QByteArray(text.data(), text.size()).toFloat());
+    }
+    double d = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), d);
+    return r.ec == std::errc() ? d : QByteArray(text.data(), text.size()).toDouble();
+}
+
+// Whether column i of the current row is written as an element without text.
+bool emptyValue(const TRawRows &raw, int i, ColumnForm form)
+{
+    return form == ColumnForm::AsStored && (raw.isNull(i) || raw.size(i) == 0);
+}
+
+// Appends the text of column i of the current row (not an empty one) as `form`
+// writes it: the text the QVariant path gave (Qt reads floating columns as
+// doubles, whole numbers as integers, text as text), made from the bytes the
+// server sends. False on a character GBK lacks.
+bool appendValue(QByteArray *out, const TRawRows &raw, int i, ColumnForm form, TGbkElementText &gbk)
+{
+    if (raw.isNull(i)) {
+        out->append('0');
+        return true;
+    }
+    const QByteArrayView text = raw.value(i);
+    const TRawRows::Column &column = raw.columns().at(i);
+    if (column.numeric) {
+        const bool floating = isFloating(column.type);
+        // Plain decimals are formed from their digits; a FLOAT's digits are not its value's.
+        const bool digits = column.type != MYSQL_TYPE_FLOAT;
+        QString formed;
+        switch (form) {
+        case ColumnForm::Whole:
+            out->append(QByteArray::number(floating ? qint64(std::llround(numberOf(text, column.type)))
+                                                    : QByteArray(text.data(), text.size()).toLongLong()));
+            return true;
+        case ColumnForm::Short:
+            if (!digits || !ShortNumberText(text, &formed))
+                formed = ShortNumberText(numberOf(text, column.type));
+            out->append(formed.toLatin1());
+            return true;
+        case ColumnForm::AsStored:
+            if (!floating) {
+                out->append(text);
+            } else {
+                if (!digits || !GeneralNumberText(text, &formed))
+                    formed = GeneralNumberText(numberOf(text, column.type));
+                out->append(formed.toLatin1());
+            }
+            return true;
+        }
+    }
+    if (form != ColumnForm::AsStored) {
+        out->append(valueText(QVariant(QString::fromUtf8(text)), form).toLatin1());
+        return true;
+    }
+    return gbk.append(out, text.data(), text.size());
+}
+
+bool writtenValue(const TRawRows &raw, int i, ColumnForm form, TGbkElementText &gbk, WrittenValue *out)
+{
+    out->text.clear();
+    out->empty = emptyValue(raw, i, form);
+    return out->empty || appendValue(&out->text, raw, i, form, gbk);
+}
+
+// Sub-rows meet their parent the way the database compares the key: case and
+// trailing blanks do not count.
+QByteArray normalisedKey(QByteArrayView utf8)
+{
+    while (utf8.endsWith(' '))
+        utf8.chop(1);
+    for (const char c : utf8)
+        if (uchar(c) >= 0x80)
+            return QString::fromUtf8(utf8).toUpper().toUtf8();
+    return QByteArray(utf8.data(), utf8.size()).toUpper();
+}
+
+// A table's columns as the document writes them.
+struct TableColumns {
+    QList<Column> columns;
+    QList<QByteArray> names; // element names, in GBK
+};
+
+TableColumns tableColumns(const TTableDecl &table)
+{
+    TableColumns t;
+    t.columns = Columns(table);
+    QStringEncoder gbk("GBK");
+    for (const Column &c : std::as_const(t.columns))
+        t.names << gbk.encode(c.name);
+    return t;
+}
+
+// Sends the select of `table`'s rows of the registration, in their order, its
+// columns in order and then the parent key when the table has one.
+bool selectRows(TRawRows &raw, const TTableDecl &table, const QList<Column> &columns, QString *error)
 {
     if (columns.isEmpty()) {
         *error = QStringLiteral("本地数据库中没有数据表%1").arg(table.table);
         return false;
     }
+    // Names from the schema only; the registration's iid is in the session variable.
     QStringList cols;
     for (const Column &c : columns)
         cols << QLatin1Char('`') + c.name + QLatin1Char('`');
-    const int keyIndex = cols.size();
     if (!table.parentKey.isEmpty())
         cols << QLatin1Char('`') + table.parentKey + QLatin1Char('`');
-    QString sql = QStringLiteral("select %1 from `%2` where iid=?").arg(cols.join(QLatin1Char(',')), table.table);
+    QString sql = QStringLiteral("select %1 from `%2` where iid=%3")
+                      .arg(cols.join(QLatin1Char(',')), table.table, QLatin1String(kIidVariable));
     QStringList order;
     if (!table.parentKey.isEmpty())
         order << table.parentKey;
@@ -218,37 +307,33 @@ bool selectRows(const TTableDecl &table, const QList<Column> &columns, const QSt
         sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
     if (table.single)
         sql += QStringLiteral(" limit 1");
-    QSqlQuery q = DMOD->Select(sql, {iid});
-    if (!q.isActive()) {
-        *error = DMOD->LastError();
+    if (!raw.exec(sql.toUtf8())) {
+        *error = raw.error();
         return false;
-    }
-    QStringList row;
-    while (q.next()) {
-        row.clear();
-        for (int i = 0; i < columns.size(); ++i)
-            row << valueText(q.value(i), columns.at(i).form);
-        if (!take(row, table.parentKey.isEmpty() ? QString() : normalisedKey(q.value(keyIndex))))
-            return false;
     }
     return true;
 }
 
-bool fetchRows(const TTableDecl &table, const QList<Column> &columns, const QString &iid, FetchedRows *out,
+// Appends the column elements of raw's current row; false (error) on a character GBK lacks.
+bool appendRow(QByteArray *out, int depth, const TableColumns &t, const TRawRows &raw, TGbkElementText &gbk,
                QString *error)
 {
-    return selectRows(table, columns, iid, [&](const QStringList &values, const QString &key) {
-        out->rows << values;
-        if (!table.parentKey.isEmpty())
-            out->keys << key;
-        return true;
-    }, error);
-}
-
-void writeRow(DocumentWriter &w, int depth, const QList<Column> &columns, const QStringList &values)
-{
-    for (int i = 0; i < columns.size(); ++i)
-        w.value(depth, columns.at(i).name, values.at(i));
+    for (int i = 0; i < t.columns.size(); ++i) {
+        const QByteArray &name = t.names.at(i);
+        const ColumnForm form = t.columns.at(i).form;
+        out->append(depth, '\t');
+        if (emptyValue(raw, i, form)) {
+            out->append('<').append(name).append("/>\n", 3);
+            continue;
+        }
+        out->append('<').append(name).append('>');
+        if (!appendValue(out, raw, i, form, gbk)) {
+            *error = QLatin1String(kOutsideGbk);
+            return false;
+        }
+        out->append("</", 2).append(name).append(">\n", 2);
+    }
+    return true;
 }
 
 // Index of the column named `name` (any case); -1 when there is none.
@@ -266,27 +351,73 @@ int columnIndex(const QList<Column> &columns, const QString &name)
 struct WrittenRows {
     QByteArray bytes;
     QList<QPair<qsizetype, qsizetype>> all; // each row's bytes, in order
-    QHash<QString, QList<QPair<qsizetype, qsizetype>>> byKey;
+    QHash<QByteArray, QList<QPair<qsizetype, qsizetype>>> byKey;
 };
 
-bool writeSubRows(const TTableDecl &sub, const QString &iid, qint64 maxBytes, WrittenRows *out, QString *error)
+bool writeSubRows(const TTableDecl &sub, qint64 maxBytes, TGbkElementText &gbk, WrittenRows *out, QString *error)
 {
-    const QList<Column> columns = Columns(sub);
-    QBuffer buffer(&out->bytes);
-    buffer.open(QIODevice::WriteOnly);
-    DocumentWriter w(&buffer, maxBytes);
-    return selectRows(sub, columns, iid, [&](const QStringList &values, const QString &key) {
-        const qsizetype start = out->bytes.size();
-        w.open(3, sub.element);
-        writeRow(w, 4, columns, values);
-        w.close(3, sub.element);
-        if (!w.flush(error, true))
+    const TableColumns t = tableColumns(sub);
+    TRawRows raw(DMOD->db());
+    if (!selectRows(raw, sub, t.columns, error))
+        return false;
+    const QByteArray start = startTag(sub.element);
+    QStringEncoder encoder("GBK");
+    const QByteArray close = encoder.encode(QStringLiteral("</") + sub.element + QStringLiteral(">\n"));
+    const int keyIndex = int(t.columns.size());
+    while (raw.next()) {
+        const qsizetype from = out->bytes.size();
+        out->bytes.append(3, '\t').append(start);
+        if (!appendRow(&out->bytes, 4, t, raw, gbk, error))
             return false;
-        const QPair<qsizetype, qsizetype> slice(start, out->bytes.size() - start);
+        out->bytes.append(3, '\t').append(close);
+        if (out->bytes.size() > maxBytes) {
+            *error = QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(maxBytes);
+            return false;
+        }
+        const QPair<qsizetype, qsizetype> slice(from, out->bytes.size() - from);
         out->all << slice;
-        out->byKey[key] << slice;
-        return true;
-    }, error);
+        out->byKey[sub.parentKey.isEmpty() ? QByteArray() : normalisedKey(raw.value(keyIndex))] << slice;
+    }
+    if (!raw.error().isEmpty()) {
+        *error = raw.error();
+        return false;
+    }
+    return true;
+}
+
+// The registration's one row of its first table: each value as written, and the
+// server's text of each (the header and the sub-rows' key take those).
+struct HeadRow {
+    QList<WrittenValue> written;
+    QList<QByteArray> text; // null for NULL
+};
+
+bool readHead(const TTableDecl &table, const TableColumns &t, TGbkElementText &gbk, std::optional<HeadRow> *out,
+              QString *error)
+{
+    TRawRows raw(DMOD->db());
+    if (!selectRows(raw, table, t.columns, error))
+        return false;
+    if (raw.next()) {
+        HeadRow head;
+        for (int i = 0; i < t.columns.size(); ++i) {
+            WrittenValue v;
+            if (!writtenValue(raw, i, t.columns.at(i).form, gbk, &v)) {
+                *error = QLatin1String(kOutsideGbk);
+                return false;
+            }
+            head.written << v;
+            head.text << (raw.isNull(i) ? QByteArray() : QByteArray(raw.value(i).data(), raw.size(i)));
+        }
+        *out = head;
+        while (raw.next()) {
+        }
+    }
+    if (!raw.error().isEmpty()) {
+        *error = raw.error();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -300,82 +431,124 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QByteArray *documen
 
 bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QString *error)
 {
-    const TTableDecls &tables = RegistrationDeclaration();
-    const QList<Column> headColumns = Columns(tables.first());
-    FetchedRows head;
-    if (!fetchRows(tables.first(), headColumns, iid, &head, error))
+    // The iid may come from outside (an imported package): it goes to the server
+    // as a bound value once, and the selects below name the stored one. Being the
+    // column's own value, it also compares in the column's character set, so the
+    // iid index serves every table.
+    if (!DMOD->Exec(QStringLiteral("set %1 = (select iid from tb_dj_00 where iid=? limit 1)")
+                        .arg(QLatin1String(kIidVariable)),
+                    {iid})) {
+        *error = DMOD->LastError();
         return false;
-    if (head.rows.isEmpty()) {
+    }
+    TGbkElementText gbk;
+    const TTableDecls &tables = RegistrationDeclaration();
+    const TableColumns headColumns = tableColumns(tables.first());
+    std::optional<HeadRow> head;
+    if (!readHead(tables.first(), headColumns, gbk, &head, error))
+        return false;
+    if (!head) {
         *error = QStringLiteral("登记数据不存在");
         return false;
     }
     auto headValue = [&](const char *column) {
-        const int i = columnIndex(headColumns, QLatin1String(column));
-        return i < 0 ? QString() : head.rows.first().at(i);
+        const int i = columnIndex(headColumns.columns, QLatin1String(column));
+        return i < 0 ? WrittenValue() : head->written.at(i);
+    };
+    auto text = [&](const QString &value) {
+        WrittenValue v;
+        v.empty = value.isEmpty();
+        const QByteArray utf8 = value.toUtf8();
+        if (!gbk.append(&v.text, utf8.constData(), utf8.size()))
+            return std::optional<WrittenValue>();
+        return std::optional<WrittenValue>(v);
     };
 
     DocumentWriter w(out, limits.maxTotalBytes);
-    w.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>\n"));
-    w.open(0, QStringLiteral("root"));
-    w.open(1, QStringLiteral("header"));
-    const QList<QPair<QString, QString>> header = {
-        {QStringLiteral("vesion"), QStringLiteral("1.1")},
-        {QStringLiteral("compressCode"), QStringLiteral("0")},
-        {QStringLiteral("encrptCode"), QString()},
-        {QStringLiteral("exchUuid"), iid},
-        {QStringLiteral("dataType"), QStringLiteral("XML")},
-        {QStringLiteral("packageName"), QString()},
-        {QStringLiteral("description"), QString()},
-        {QStringLiteral("sengTime"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
-        {QStringLiteral("receivers"), QString()},
-        {QStringLiteral("encrptCode"), QString()},
-        {QStringLiteral("registYear"), headValue("reg_year")},
-        {QStringLiteral("registUnitCode"), headValue("zzjgdm")},
-        {QStringLiteral("registUnit"), headValue("qymc")},
-        {QStringLiteral("xzqh"), headValue("xzqh")},
-        {QStringLiteral("registCode"), headValue("reg_code")},
+    QByteArray &d = w.text();
+    d.append("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n\t<header>\n");
+    const QList<QPair<QByteArray, std::optional<WrittenValue>>> header = {
+        {"vesion", text(QStringLiteral("1.1"))},
+        {"compressCode", text(QStringLiteral("0"))},
+        {"encrptCode", text(QString())},
+        {"exchUuid", text(iid)},
+        {"dataType", text(QStringLiteral("XML"))},
+        {"packageName", text(QString())},
+        {"description", text(QString())},
+        {"sengTime", text(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))},
+        {"receivers", text(QString())},
+        {"encrptCode", text(QString())},
+        {"registYear", headValue("reg_year")},
+        {"registUnitCode", headValue("zzjgdm")},
+        {"registUnit", headValue("qymc")},
+        {"xzqh", headValue("xzqh")},
+        {"registCode", headValue("reg_code")},
     };
-    for (const auto &e : header)
-        w.value(2, e.first, e.second);
-    w.close(1, QStringLiteral("header"));
-    w.open(1, QStringLiteral("data"));
+    for (const auto &e : header) {
+        if (!e.second) {
+            *error = QLatin1String(kOutsideGbk);
+            return false;
+        }
+        appendElement(&d, 2, e.first, *e.second);
+    }
+    d.append("\t</header>\n\t<data>\n");
 
+    QStringEncoder encoder("GBK");
     for (int k = 0; k < tables.size(); ++k) {
         const TTableDecl &table = tables.at(k);
-        const QList<Column> columns = k == 0 ? headColumns : Columns(table);
-        FetchedRows rows;
-        if (k == 0)
-            rows = head;
-        else if (!fetchRows(table, columns, iid, &rows, error))
-            return false;
-        const int keyColumn = table.subs.isEmpty() ? -1 : columnIndex(columns, table.subs.first().parentKey);
+        const TableColumns t = k == 0 ? headColumns : tableColumns(table);
+        const int keyColumn = table.subs.isEmpty() ? -1 : columnIndex(t.columns, table.subs.first().parentKey);
         // Sub-rows are read once for the registration and dealt out to their
         // parents through an index by key: the time grows with the rows, not with
         // parents times rows. Without a key every parent takes them all.
         QList<WrittenRows> subRows(table.subs.size());
-        for (int s = 0; !rows.rows.isEmpty() && s < table.subs.size(); ++s)
-            if (!writeSubRows(table.subs.at(s), iid, limits.maxTotalBytes, &subRows[s], error))
+        for (int s = 0; s < table.subs.size(); ++s)
+            if (!writeSubRows(table.subs.at(s), limits.maxTotalBytes, gbk, &subRows[s], error))
                 return false;
-        for (const QStringList &row : std::as_const(rows.rows)) {
-            w.open(2, table.element, table.title);
-            writeRow(w, 3, columns, row);
-            const QString key = keyColumn >= 0 ? normalisedKey(row.at(keyColumn)) : QString();
+        const QByteArray start = startTag(table.element, table.title);
+        const QByteArray close = encoder.encode(QStringLiteral("\t\t</") + table.element + QStringLiteral(">\n"));
+        // Closes a parent's element after its sub-rows.
+        auto finishRow = [&](QByteArrayView key) {
+            const QByteArray normalised = keyColumn >= 0 ? normalisedKey(key) : QByteArray();
             for (const WrittenRows &sr : std::as_const(subRows)) {
                 static const QList<QPair<qsizetype, qsizetype>> none;
-                const auto mine = keyColumn >= 0 ? sr.byKey.constFind(key) : sr.byKey.cend();
+                const auto mine = keyColumn >= 0 ? sr.byKey.constFind(normalised) : sr.byKey.cend();
                 const auto &slices = keyColumn < 0 ? sr.all : mine != sr.byKey.cend() ? *mine : none;
-                for (const auto &slice : slices)
-                    if (!w.bytes(QByteArrayView(sr.bytes).sliced(slice.first, slice.second), error))
+                for (const auto &slice : slices) {
+                    d.append(sr.bytes.constData() + slice.first, slice.second);
+                    // A single parent may own a table's worth of sub-rows.
+                    if (!w.flush(error))
                         return false;
+                }
             }
-            w.close(2, table.element);
-            if (!w.flush(error))
+            d.append(close);
+            return w.flush(error);
+        };
+        if (k == 0) {
+            d.append(2, '\t').append(start);
+            for (int i = 0; i < t.columns.size(); ++i)
+                appendElement(&d, 3, t.names.at(i), head->written.at(i));
+            if (!finishRow(keyColumn >= 0 ? QByteArrayView(head->text.at(keyColumn)) : QByteArrayView()))
                 return false;
+        } else {
+            TRawRows raw(DMOD->db());
+            if (!selectRows(raw, table, t.columns, error))
+                return false;
+            while (raw.next()) {
+                d.append(2, '\t').append(start);
+                if (!appendRow(&d, 3, t, raw, gbk, error))
+                    return false;
+                if (!finishRow(keyColumn >= 0 ? raw.value(keyColumn) : QByteArrayView()))
+                    return false;
+            }
+            if (!raw.error().isEmpty()) {
+                *error = raw.error();
+                return false;
+            }
         }
         progress(5 + 65 * (k + 1) / tables.size());
     }
-    w.close(1, QStringLiteral("data"));
-    w.close(0, QStringLiteral("root"));
+    d.append("\t</data>\n</root>\n");
     return w.flush(error, true);
 }
 

@@ -7,7 +7,12 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
@@ -43,81 +48,210 @@ static void collect(const QDir &root, const QString &relative, QStringList *fold
     }
 }
 
+namespace {
+const qsizetype kDeflateChunk = 1 << 20; // bytes handed to the deflating thread at a time
+const size_t kDeflateQueued = 3;         // full chunks that may wait for it
+} // namespace
+
+// The deflating side: a thread that takes full chunks off the queue, deflates
+// them into the file and keeps the CRC of what it took.
 struct TDeflatingFile::Stream {
     z_stream z{};
+    QFile file;
+    QByteArray out;
+    quint32 crc = 0;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<QByteArray> queue;
+    std::vector<QByteArray> spare; // deflated chunks, emptied, to be filled again
+    bool last = false;    // nothing comes after what is queued
+    bool abandon = false; // stop at once, the file is of no use
+    bool failed = false;
+    QString error;
+    std::thread worker;
+
+    bool pump(int flush)
+    {
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(out.size());
+            rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) {
+                error = QStringLiteral("压缩数据失败");
+                return false;
+            }
+            const qint64 n = out.size() - qint64(z.avail_out);
+            if (n > 0 && file.write(out.constData(), n) != n) {
+                error = file.errorString();
+                return false;
+            }
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        return true;
+    }
+
+    bool deflateChunk(const QByteArray &chunk)
+    {
+        crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(chunk.constData()), size_t(chunk.size())));
+        for (qsizetype done = 0; done < chunk.size();) {
+            const uInt n = uInt(qMin<qsizetype>(chunk.size() - done, 1 << 30));
+            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chunk.constData() + done));
+            z.avail_in = n;
+            if (!pump(Z_NO_FLUSH))
+                return false;
+            done += n;
+        }
+        return true;
+    }
+
+    void run()
+    {
+        for (;;) {
+            QByteArray chunk;
+            {
+                std::unique_lock<std::mutex> l(lock);
+                changed.wait(l, [this] { return abandon || last || !queue.empty(); });
+                if (abandon)
+                    return;
+                if (queue.empty()) // last, and all taken
+                    break;
+                chunk = std::move(queue.front());
+                queue.pop_front();
+            }
+            changed.notify_all();
+            if (!deflateChunk(chunk)) {
+                fail();
+                return;
+            }
+            // Its memory is in use already: handing it back spares the writer
+            // fresh pages for every chunk.
+            chunk.resize(0);
+            std::lock_guard<std::mutex> l(lock);
+            spare.push_back(std::move(chunk));
+        }
+        if (!pump(Z_FINISH) || !file.flush()) {
+            if (error.isEmpty())
+                error = file.errorString();
+            fail();
+        }
+    }
+
+    void fail()
+    {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            failed = true;
+        }
+        changed.notify_all();
+    }
 };
 
-TDeflatingFile::TDeflatingFile(const QString &path) : m_file(path) {}
+TDeflatingFile::TDeflatingFile(const QString &path) : m_path(path) {}
 
 TDeflatingFile::~TDeflatingFile()
 {
-    if (m_z)
-        deflateEnd(&m_z->z);
+    stop();
+}
+
+void TDeflatingFile::stop()
+{
+    if (!m_z)
+        return;
+    if (m_z->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> l(m_z->lock);
+            m_z->abandon = true;
+        }
+        m_z->changed.notify_all();
+        m_z->worker.join();
+    }
+    deflateEnd(&m_z->z);
+    m_z->file.close();
+    m_z.reset();
 }
 
 bool TDeflatingFile::open(OpenMode mode)
 {
-    if (!(mode & WriteOnly) || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        setErrorString(m_file.errorString());
+    stop();
+    auto z = std::make_unique<Stream>();
+    z->file.setFileName(m_path);
+    if (!(mode & WriteOnly) || !z->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        setErrorString(z->file.errorString());
         return false;
     }
-    m_z = std::make_unique<Stream>();
-    // Raw deflate at the fastest level, as ZipFolder packs every other file.
-    if (deflateInit2(&m_z->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        m_z.reset();
-        m_file.close();
+    // Raw deflate at zip's default level: on its own thread it costs the writer
+    // nothing while a core is free, and a package comes out less than half the
+    // size the fastest level gives.
+    if (deflateInit2(&z->z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        z->file.close();
         return false;
     }
+    z->crc = quint32(crc32(0, nullptr, 0));
+    z->out.resize(256 * 1024);
+    m_z = std::move(z);
     m_result = TDeflatedFile();
-    m_result.crc = quint32(crc32(0, nullptr, 0));
-    m_out.resize(256 * 1024);
+    m_pending.clear();
+    m_pending.reserve(kDeflateChunk);
+    Stream *stream = m_z.get();
+    m_z->worker = std::thread([stream] { stream->run(); });
     return QIODevice::open(mode);
 }
 
-bool TDeflatingFile::pump(int flush)
+// Queues what is pending (and with `last` that nothing follows), waiting while
+// the queue is full; false (errorString()) once the deflating side has failed.
+bool TDeflatingFile::handOver(bool last)
 {
-    int rc;
-    do {
-        m_z->z.next_out = reinterpret_cast<Bytef *>(m_out.data());
-        m_z->z.avail_out = uInt(m_out.size());
-        rc = deflate(&m_z->z, flush);
-        if (rc == Z_STREAM_ERROR)
-            return false;
-        const qint64 n = m_out.size() - qint64(m_z->z.avail_out);
-        if (n > 0 && m_file.write(m_out.constData(), n) != n) {
-            setErrorString(m_file.errorString());
+    {
+        std::unique_lock<std::mutex> l(m_z->lock);
+        m_z->changed.wait(l, [this] { return m_z->failed || m_z->queue.size() < kDeflateQueued; });
+        if (m_z->failed) {
+            setErrorString(m_z->error);
             return false;
         }
-    } while (m_z->z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        if (!m_pending.isEmpty())
+            m_z->queue.push_back(std::move(m_pending));
+        m_z->last = last;
+        m_pending = QByteArray();
+        if (!last && !m_z->spare.empty()) {
+            m_pending = std::move(m_z->spare.back());
+            m_z->spare.pop_back();
+        }
+    }
+    m_z->changed.notify_all();
+    if (!last && m_pending.capacity() < kDeflateChunk)
+        m_pending.reserve(kDeflateChunk);
     return true;
 }
 
 qint64 TDeflatingFile::writeData(const char *data, qint64 len)
 {
-    if (!m_z)
+    if (!m_z || m_z->last)
         return -1;
-    for (qint64 done = 0; done < len;) {
-        const uInt n = uInt(qMin<qint64>(len - done, 1 << 30));
-        m_z->z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data + done));
-        m_z->z.avail_in = n;
-        m_result.crc = quint32(crc32(m_result.crc, m_z->z.next_in, n));
-        if (!pump(Z_NO_FLUSH))
-            return -1;
-        done += n;
-    }
+    // Handed over before it would outgrow its buffer.
+    if (!m_pending.isEmpty() && m_pending.size() + len > kDeflateChunk && !handOver(false))
+        return -1;
+    m_pending.append(data, qsizetype(len));
     m_result.size += len;
     return len;
 }
 
 bool TDeflatingFile::finish(QString *error)
 {
-    const bool ok = m_z && pump(Z_FINISH) && m_file.flush();
-    if (!ok)
-        *error = errorString().isEmpty() ? m_file.errorString() : errorString();
-    if (m_z)
+    bool ok = m_z && handOver(true);
+    if (m_z) {
+        m_z->worker.join();
+        if (m_z->failed) {
+            ok = false;
+            setErrorString(m_z->error);
+        }
+        m_result.crc = m_z->crc;
         deflateEnd(&m_z->z);
-    m_z.reset();
-    m_file.close();
+        m_z->file.close();
+        m_z.reset();
+    }
+    if (!ok)
+        *error = errorString();
     QIODevice::close();
     return ok;
 }
@@ -126,7 +260,7 @@ namespace {
 
 // A zip source that hands over a file's deflated bytes as they are, stating the
 // size and CRC of their content, with the attributes libzip gives a plain file
-// packed at the fastest level: the entry is the one packing the content would give.
+// it deflates itself at the normal level: readers see an ordinary entry.
 struct DeflatedSource {
     QFile file;
     TDeflatedFile content;
@@ -173,7 +307,7 @@ zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t len, zip_source
                     | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
         a->host_system = ZIP_OPSYS_UNIX;
         a->external_file_attributes = zip_uint32_t(s->mode) << 16;
-        a->general_purpose_bit_flags = 2 << 1; // "fast", as libzip marks its own fastest deflate
+        a->general_purpose_bit_flags = 0; // deflate's normal level (not "fast" or "maximum")
         a->general_purpose_bit_mask = 0x0006;
         return sizeof(zip_file_attributes_t);
     }

@@ -34,6 +34,8 @@ bool ZipFolder(const QString &folder, const QString &zipPath, QString *error,
 
 // A file that stores what is written to it deflated, for ZipFolder: a document
 // written piece by piece goes into a zip without being held or written out whole.
+// Deflating runs on a thread of its own, a few buffers behind the writer, so
+// producing the content and packing it overlap; what waits is bounded.
 class TDeflatingFile : public QIODevice
 {
 public:
@@ -49,12 +51,13 @@ protected:
     qint64 writeData(const char *data, qint64 len) override;
 
 private:
-    bool pump(int flush);
-    QFile m_file;
+    bool handOver(bool last);
+    void stop();
+    QString m_path;
     struct Stream;
     std::unique_ptr<Stream> m_z;
     TDeflatedFile m_result;
-    QByteArray m_out;
+    QByteArray m_pending; // filled here, deflated on the stream's thread once full
 };
 
 // Unpacks zipPath into dest (created when missing). Refused before anything is

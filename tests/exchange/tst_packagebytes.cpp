@@ -2,6 +2,7 @@
 // and compared with the document recorded in golden/. Other installations read
 // these files, so any change to names, order, number forms or layout shows here.
 #include "DataModule.h"
+#include "PackageFormat.h"
 #include "RegistrationPackage.h"
 #include "TestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -46,6 +48,7 @@ class TestPackageBytes : public DatabaseTest
     Q_OBJECT
 private slots:
     void documentIsByteIdenticalToTheRecordedOne();
+    void numbersAndKeysAsTheServerHoldsThem();
 };
 
 void TestPackageBytes::documentIsByteIdenticalToTheRecordedOne()
@@ -84,6 +87,54 @@ void TestPackageBytes::documentIsByteIdenticalToTheRecordedOne()
                              .arg(at)
                              .arg(around(bytes), around(expected))));
     }
+}
+
+void TestPackageBytes::numbersAndKeysAsTheServerHoldsThem()
+{
+    using namespace RegistrationPackageFormat;
+    // Doubles the server prints in seventeen digits or with an exponent are
+    // written from the value they stand for, in each column's form.
+    const QList<double> values = {1.0 / 3, 0.1 + 0.2, 1e-7, 1.5e20, 123456789012345.6, -0.000123456789,
+                                  1e300, 5e-324, 123456789012345678.0, 4.35};
+    const QString iid = QStringLiteral("N1");
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_00(iid,qymc) values(?,'数')"), {iid}));
+    // A line's key in Chinese, its products' key in another case and with a
+    // trailing blank: the database takes them as one, and so does the document.
+    QVERIFY(DMOD->Exec(QStringLiteral("insert into tb_dj_05(iid,scxhx) values(?,'线a')"), {iid}));
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY2(DMOD->Exec(QStringLiteral("insert into tb_dj_06(iid,hx,scnl) values(?,?,?)"), {iid, i + 1, values.at(i)}),
+                 qPrintable(DMOD->LastError()));
+        QVERIFY2(DMOD->Exec(QStringLiteral("insert into tb_dj_05_cp(iid,scxhx,xh,CN) values(?,'线A ',?,?)"),
+                            {iid, i + 1, values.at(i)}),
+                 qPrintable(DMOD->LastError()));
+    }
+
+    TRegistrationPackage p;
+    QByteArray bytes;
+    QString error;
+    QVERIFY2(p.WriteDataInfo(iid, &bytes, &error), qPrintable(error));
+    QStringDecoder gbk("GBK");
+    QXmlStreamReader r(QString(gbk.decode(bytes)));
+    QStringList asStored, shortForm;
+    int linesSeen = 0;
+    while (r.readNext() != QXmlStreamReader::EndDocument && !r.hasError()) {
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("tb_dj_05"))
+            ++linesSeen;
+        else if (r.name() == QLatin1String("scnl"))
+            asStored << r.readElementText();
+        else if (r.name() == QLatin1String("CN") && linesSeen == 1)
+            shortForm << r.readElementText();
+    }
+    QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    QStringList expectedStored, expectedShort;
+    for (const double v : values) {
+        expectedStored << GeneralNumberText(v);
+        expectedShort << ShortNumberText(v);
+    }
+    QCOMPARE(asStored, expectedStored);
+    QCOMPARE(shortForm, expectedShort);
 }
 
 QTEST_MAIN(TestPackageBytes)
