@@ -688,7 +688,7 @@ bool sameName(QByteArrayView name, const char *wanted)
 // A row element and, within it, its sub-table rows, into item.
 int readRow(TXmlByteReader &xml, const TTableDecl *kind, TRegistrationPackage::Item *item)
 {
-    const int me = item->addRow(kind, xml.name());
+    const int me = item->addRow(kind);
     const TTableDecls none;
     const TTableDecls &subs = kind ? kind->subs : none;
     while (xml.nextStartElement()) {
@@ -768,15 +768,12 @@ bool walkDocument(DocumentStream &doc, RegistrationPackageFormat::HeaderValues *
 
 } // namespace
 
-int TRegistrationPackage::Item::addRow(const TTableDecl *kind, QByteArrayView element)
+int TRegistrationPackage::Item::addRow(const TTableDecl *kind)
 {
     if (used == int(rows.size()))
         rows.emplace_back();
     Row &row = rows[used];
     row.kind = kind;
-    row.element = arena.size();
-    row.elementSize = element.size();
-    arena.append(element);
     row.values.clear();
     row.subs.clear();
     return used++;
@@ -928,15 +925,22 @@ Number storedNumber(QByteArrayView text, bool whole, QByteArrayView *plain, QByt
 bool TRegistrationPackage::buildRow(Item &item, int index, const RowSink &sink, QString *error)
 {
     const TTableDecl &kind = *item.rows[index].kind;
-    if (!DMOD->HasTable(kind.table)) {
-        *error = QStringLiteral("本地数据库中没有数据表%1").arg(kind.table);
-        return false;
+    // The schema is asked once per table and import, not for every row.
+    if (!m_columnsOf[&kind].tableChecked) {
+        if (!DMOD->HasTable(kind.table)) {
+            *error = QStringLiteral("本地数据库中没有数据表%1").arg(kind.table);
+            return false;
+        }
+        m_columnsOf[&kind].tableChecked = true;
     }
     // Sub-table rows are written first, as they stand in the file.
     for (const int sub : item.rows[index].subs)
         if (!buildRow(item, sub, sink, error))
             return false;
-    const TColumnInfo *idColumn = DMOD->Column(kind.table, QStringLiteral("iid"));
+    KindColumns &columns = m_columnsOf[&kind]; // after the sub-rows, which may add to the hash
+    if (!columns.id)
+        columns.id = DMOD->Column(kind.table, QStringLiteral("iid"));
+    const TColumnInfo *idColumn = columns.id;
     if (!idColumn) {
         *error = QStringLiteral("数据表%1中没有字段%2").arg(kind.table, QStringLiteral("iid"));
         return false;
@@ -950,7 +954,7 @@ bool TRegistrationPackage::buildRow(Item &item, int index, const RowSink &sink, 
     out.values.append(m_targetIdBytes.size());
     item.arena.append(m_targetIdBytes);
 
-    QHash<QByteArray, const TColumnInfo *> &known = m_columnsOf[&kind];
+    QHash<QByteArray, const TColumnInfo *> &known = columns.byName;
     QVarLengthArray<const TColumnInfo *, 64> seen;
     QByteArray formatted;
     for (const Item::Value &v : item.rows[index].values) {

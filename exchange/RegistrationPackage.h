@@ -72,7 +72,6 @@ public:
         };
         struct Row {
             const TTableDecl *kind = nullptr; // null: a table this program does not know
-            qsizetype element = 0, elementSize = 0;
             std::vector<Value> values;
             std::vector<int> subs; // its sub-table rows, in rows
         };
@@ -83,7 +82,7 @@ public:
         QString tabName;
 
         QByteArrayView view(qsizetype at, qsizetype size) const { return QByteArrayView(arena).sliced(at, size); }
-        int addRow(const TTableDecl *kind, QByteArrayView element);
+        int addRow(const TTableDecl *kind);
         void addValue(int row, QByteArrayView name, TXmlByteReader &xml);
         void clear();
     };
@@ -130,5 +129,11 @@ private:
     TBulkSender *m_sending = nullptr; // during an import, the connection's sender
     mutable int m_lastPercent = -1;
     QByteArray m_targetIdBytes;
-    QHash<const TTableDecl *, QHash<QByteArray, const TColumnInfo *>> m_columnsOf; // by name as written
+    // What the schema says of each table of the package, asked once per import.
+    struct KindColumns {
+        bool tableChecked = false;
+        const TColumnInfo *id = nullptr;
+        QHash<QByteArray, const TColumnInfo *> byName; // by the name as written
+    };
+    QHash<const TTableDecl *, KindColumns> m_columnsOf;
 };

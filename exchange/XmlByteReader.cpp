@@ -130,7 +130,6 @@ bool TXmlByteReader::fill()
         m_sourceEnded = true;
         return false;
     }
-    m_consumed += n;
     m_raw.truncate(n);
     if (!m_decoder) {
         // The declaration is looked for in the first 200 bytes, however the source cuts them.
@@ -139,7 +138,6 @@ bool TXmlByteReader::fill()
             qint64 more = 0;
             QByteArray piece(200, Qt::Uninitialized);
             while (m_first.size() < 200 && (more = m_source(piece.data(), piece.size(), &error)) > 0) {
-                m_consumed += more;
                 m_first.append(piece.constData(), more);
             }
             if (more < 0)

@@ -61,8 +61,6 @@ public:
     bool failed() const { return m_token == Invalid; }
     // "第L行第C列：what" (or the source's or the decoder's own message).
     QString errorText() const { return m_error; }
-    // The document's bytes read from the source so far.
-    qint64 consumed() const { return m_consumed; }
 
 private:
     enum Step { Produced, Skipped, Failed };
@@ -92,7 +90,6 @@ private:
     qsizetype m_pos = 0;
     bool m_sourceEnded = false;
     bool m_started = false;
-    qint64 m_consumed = 0;
     qint64 m_linesBefore = 0; // line ends in the bytes dropped from the buffer's front
     qint64 m_columnBefore = 0; // characters of the current line among them
     QByteArray m_raw;
