@@ -105,7 +105,6 @@ for scale in $scales; do
   imp=(); fresh=(); del=(); imem=(); exp=(); emem=(); rep=(); sel=()
   for r in $(seq 1 "$runs"); do
     read -r t m < <(timed_program import-registration --overwrite "$pkg"); imp+=("$t"); imem+=("$m")
-    read -r t m < <(timed_program export-registration --force --folder "$prog/out" R); exp+=("$t"); emem+=("$m")
     # The same rows by the client: mariadb-dump's multi-row output replayed after a delete,
     # and a select of every row into one file, then zipped.
     imported=$(count_rows)
@@ -128,6 +127,10 @@ for scale in $scales; do
     client -e "$deletes"
     read -r t m < <(timed_program import-registration --overwrite "$pkg"); fresh+=("$t"); imem+=("$m")
     if [ "$(count_rows)" != "$replayed" ]; then echo "the import into an empty database stored other rows" >&2; exit 1; fi
+    # The export and its yardstick one right after the other, on the same stored
+    # rows: an export timed right after the import over the stored registration
+    # would share the cores with the server's purge of the rows it replaced.
+    read -r t m < <(timed_program export-registration --force --folder "$prog/out" R); exp+=("$t"); emem+=("$m")
     rm -f "$prog/client/rows.txt" "$prog/client/rows.zip"
     took=$(ms_of sh -c "set -e; for t in $tables; do mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P$port -uroot whp -N -B \
       -e \"select * from \\\`\$t\\\` where iid='R'\" >> '$prog/client/rows.txt'; done; zip -q -j '$prog/client/rows.zip' '$prog/client/rows.txt'") || exit 1

@@ -22,7 +22,7 @@ constexpr AsciiClass kAscii;
 
 TGbkElementText::TGbkElementText() : m_codes(0x10000, 0) {}
 
-bool TGbkElementText::appendCode(QByteArray *out, char32_t code)
+bool TGbkElementText::appendCode(TByteText *out, char32_t code)
 {
     if (code > 0xffff)
         return false; // GBK has nothing beyond the BMP
@@ -47,7 +47,7 @@ bool TGbkElementText::appendCode(QByteArray *out, char32_t code)
     return true;
 }
 
-bool TGbkElementText::append(QByteArray *out, const char *utf8, qsizetype size)
+bool TGbkElementText::append(TByteText *out, const char *utf8, qsizetype size)
 {
     const auto *p = reinterpret_cast<const uchar *>(utf8);
     const uchar *end = p + size;

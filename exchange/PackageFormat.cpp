@@ -61,140 +61,212 @@ QList<Column> Columns(const TTableDecl &table)
     return out;
 }
 
+// The significant digits of a number, as ASCII digits.
+struct Digits {
+    char d[48];
+    int n = 0;
+};
+
 // count significant digits of value (> 0) and the count of digits before its point.
-static void significantDigits(double value, int count, QString *digits, int *pointAt)
+static void significantDigits(double value, int count, Digits *digits, int *pointAt)
 {
     // printf rounds the exact binary value, halves to the even neighbour, and a
     // carry to one digit more already shows as the next power of ten.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*e", count - 1, value);
-    *digits = QString::fromLatin1(buf, 1) + QString::fromLatin1(buf + 2, count - 1);
+    digits->d[0] = buf[0];
+    std::memcpy(digits->d + 1, buf + 2, size_t(count - 1));
+    digits->n = count;
     *pointAt = std::atoi(std::strchr(buf, 'e') + 1) + 1;
 }
 
-// The significant digits with the decimal point after e of them, or in the
-// scientific form d.dddEx.
-static QString placePoint(const QString &digits, int e, bool scientific, bool zeroBeforePoint)
+// Writes the significant digits with the decimal point after e of them, or in
+// the scientific form d.dddEx, at p; returns the end of what it wrote.
+static char *placePoint(const Digits &digits, int e, bool scientific, bool zeroBeforePoint, char *p)
 {
-    const int n = digits.size();
+    const int n = digits.n;
     if (scientific) {
-        QString s = digits.left(1);
-        if (n > 1)
-            s += QLatin1Char('.') + digits.mid(1);
-        return s + QLatin1Char('E') + QString::number(e - 1);
+        *p++ = digits.d[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits.d + 1, size_t(n - 1));
+            p += n - 1;
+        }
+        *p++ = 'E';
+        return p + std::snprintf(p, 8, "%d", e - 1);
     }
-    if (e <= 0)
-        return (zeroBeforePoint ? QStringLiteral("0.") : QStringLiteral(".")) + QString(-e, QLatin1Char('0')) + digits;
-    if (e >= n)
-        return digits + QString(e - n, QLatin1Char('0'));
-    return digits.left(e) + QLatin1Char('.') + digits.mid(e);
+    if (e <= 0) {
+        if (zeroBeforePoint)
+            *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', size_t(-e));
+        p += -e;
+        std::memcpy(p, digits.d, size_t(n));
+        return p + n;
+    }
+    if (e >= n) {
+        std::memcpy(p, digits.d, size_t(n));
+        std::memset(p + n, '0', size_t(e - n));
+        return p + e;
+    }
+    std::memcpy(p, digits.d, size_t(e));
+    p += e;
+    *p++ = '.';
+    std::memcpy(p, digits.d + e, size_t(n - e));
+    return p + n - e;
 }
 
 // The short form of six significant digits with the point after e of them.
-static QString shortForm(QString digits, int e)
+static char *shortForm(Digits digits, int e, char *p)
 {
     // Only zeros behind the decimal point go.
-    int keep = digits.size();
-    while (keep > 1 && keep > e && digits.at(keep - 1) == QLatin1Char('0'))
-        --keep;
-    digits.truncate(keep);
-    return placePoint(digits, e, e < -1 || e > digits.size() + 2, false);
+    while (digits.n > 1 && digits.n > e && digits.d[digits.n - 1] == '0')
+        --digits.n;
+    return placePoint(digits, e, e < -1 || e > digits.n + 2, false, p);
 }
 
 // The general form of fifteen significant digits with the point after e of them.
-static QString generalForm(QString digits, int e)
+static char *generalForm(Digits digits, int e, char *p)
 {
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    return placePoint(digits, e, e > 15 || e < -4, true);
+    while (digits.n > 1 && digits.d[digits.n - 1] == '0')
+        --digits.n;
+    return placePoint(digits, e, e > 15 || e < -4, true, p);
+}
+
+using Form = char *(*)(Digits, int, char *);
+
+// value's form at `count` significant digits.
+static int formedFromValue(double value, int count, Form form, char *out)
+{
+    if (value == 0 || !std::isfinite(value)) {
+        *out = '0';
+        return 1;
+    }
+    char *p = out;
+    if (value < 0) {
+        *p++ = '-';
+        value = -value;
+    }
+    Digits digits;
+    int e = 0;
+    significantDigits(value, count, &digits, &e);
+    return int(form(digits, e, p) - out);
+}
+
+int ShortNumberText(double value, char *out)
+{
+    return formedFromValue(value, 6, shortForm, out);
+}
+
+int GeneralNumberText(double value, char *out)
+{
+    return formedFromValue(value, 15, generalForm, out);
 }
 
 QString ShortNumberText(double value)
 {
-    if (value == 0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    if (value < 0)
-        return QLatin1Char('-') + ShortNumberText(-value);
-    QString digits;
-    int e = 0;
-    significantDigits(value, 6, &digits, &e);
-    return shortForm(digits, e);
+    char text[kNumberTextMax];
+    return QString::fromLatin1(text, ShortNumberText(value, text));
 }
 
 QString GeneralNumberText(double value)
 {
-    if (value == 0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    if (value < 0)
-        return QLatin1Char('-') + GeneralNumberText(-value);
-    QString digits;
-    int e = 0;
-    significantDigits(value, 15, &digits, &e);
-    return generalForm(digits, e);
+    char text[kNumberTextMax];
+    return QString::fromLatin1(text, GeneralNumberText(value, text));
 }
 
 // The significant digits of a plain decimal text ("-012.50", ".5") padded to
 // count, and the count of digits before its point, when it has at most count
 // of them (count <= 15): exactly the digits printf gives the double nearest to
 // it at that precision. False for any other text. Zero gives no digits.
-static bool plainDigits(QByteArrayView text, int count, bool *negative, QString *digits, int *pointAt)
+static bool plainDigits(QByteArrayView text, int count, bool *negative, Digits *digits, int *pointAt)
 {
     const char *p = text.data();
     const char *end = p + text.size();
     *negative = p < end && *p == '-';
     if (*negative)
         ++p;
-    QString all;
+    char all[40];
+    int n = 0;
     int before = 0;
     bool point = false;
     for (; p < end; ++p) {
         if (*p == '.' && !point) {
             point = true;
         } else if (*p >= '0' && *p <= '9') {
-            if (all.isEmpty() && *p == '0') { // a leading zero
+            if (n == 0 && *p == '0') { // a leading zero
                 if (point)
                     --before;
                 continue;
             }
-            all += QLatin1Char(*p);
+            if (n == int(sizeof all))
+                return false;
+            all[n++] = *p;
             if (!point)
                 ++before;
-            if (all.size() > 40)
-                return false;
         } else {
             return false;
         }
     }
     if (text.isEmpty() || text == "-" || text == "." || text == "-.")
         return false;
-    while (all.endsWith(QLatin1Char('0')))
-        all.chop(1);
-    if (all.size() > count || before > 300 || before < -300)
+    while (n > 0 && all[n - 1] == '0')
+        --n;
+    if (n > count || before > 300 || before < -300)
         return false;
-    *digits = all.isEmpty() ? all : all + QString(count - all.size(), QLatin1Char('0'));
+    digits->n = n == 0 ? 0 : count;
+    std::memcpy(digits->d, all, size_t(n));
+    std::memset(digits->d + n, '0', size_t(digits->n - n));
     *pointAt = before;
     return true;
 }
 
-static bool formedFromDigits(QByteArrayView decimal, int count, QString (*form)(QString, int), QString *out)
+static int formedFromDigits(QByteArrayView decimal, int count, Form form, char *out)
 {
     bool negative;
-    QString digits;
+    Digits digits;
     int e;
     if (!plainDigits(decimal, count, &negative, &digits, &e))
+        return -1;
+    if (digits.n == 0) {
+        *out = '0';
+        return 1;
+    }
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    return int(form(digits, e, p) - out);
+}
+
+int ShortNumberText(QByteArrayView decimal, char *out)
+{
+    return formedFromDigits(decimal, 6, shortForm, out);
+}
+
+int GeneralNumberText(QByteArrayView decimal, char *out)
+{
+    return formedFromDigits(decimal, 15, generalForm, out);
+}
+
+// The byte form `form` gives of decimal, as a QString.
+static bool formedText(int (*form)(QByteArrayView, char *), QByteArrayView decimal, QString *out)
+{
+    char text[kNumberTextMax];
+    const int n = form(decimal, text);
+    if (n < 0)
         return false;
-    *out = digits.isEmpty() ? QStringLiteral("0") : (negative ? QStringLiteral("-") : QString()) + form(digits, e);
+    *out = QString::fromLatin1(text, n);
     return true;
 }
 
 bool ShortNumberText(QByteArrayView decimal, QString *out)
 {
-    return formedFromDigits(decimal, 6, shortForm, out);
+    return formedText(ShortNumberText, decimal, out);
 }
 
 bool GeneralNumberText(QByteArrayView decimal, QString *out)
 {
-    return formedFromDigits(decimal, 15, generalForm, out);
+    return formedText(GeneralNumberText, decimal, out);
 }
 
 QString EscapeText(const QString &text)

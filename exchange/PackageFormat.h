@@ -49,6 +49,13 @@ QString GeneralNumberText(double value);
 // texts and for more significant digits than the form keeps.
 bool ShortNumberText(QByteArrayView decimal, QString *out);
 bool GeneralNumberText(QByteArrayView decimal, QString *out);
+// The same forms written as bytes at `out`, which has room for kNumberTextMax
+// of them; the count written, or -1 (for a decimal the forms above refuse).
+constexpr int kNumberTextMax = 64;
+int ShortNumberText(double value, char *out);
+int GeneralNumberText(double value, char *out);
+int ShortNumberText(QByteArrayView decimal, char *out);
+int GeneralNumberText(QByteArrayView decimal, char *out);
 
 // Element text with the five entities and every line break as one line feed.
 QString EscapeText(const QString &text);

@@ -89,13 +89,18 @@ const char kOutsideGbk[] = "数据中含有GBK编码以外的字符";
 const char kIidVariable[] = "@solvanter_export_iid";
 
 // Collects the document's GBK bytes and writes them to a device a piece at a
-// time: only the bytes of the last few rows are held.
+// time: only the bytes of the last few rows are held. A deflating file takes
+// each piece as it is, without a copy.
 class DocumentWriter
 {
 public:
-    DocumentWriter(QIODevice *out, qint64 maxBytes) : m_out(out), m_max(maxBytes) { m_text.reserve(kHeld + 64 * 1024); }
+    DocumentWriter(QIODevice *out, qint64 maxBytes)
+        : m_out(out), m_deflating(dynamic_cast<TDeflatingFile *>(out)), m_max(maxBytes)
+    {
+        m_text.reserve(kHeld + 64 * 1024);
+    }
 
-    QByteArray &text() { return m_text; }
+    TByteText &text() { return m_text; }
 
     // Writes what is held once there is enough of it (or all of it); false (error) on failure.
     bool flush(QString *error, bool all = false)
@@ -109,20 +114,29 @@ public:
             *error = QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(m_max);
             return false;
         }
-        if (m_out->write(m_text.constData(), m_text.size()) != m_text.size()) {
+        if (m_deflating) {
+            if (!m_deflating->writeChunk(m_text.take(std::move(m_reuse)), &m_reuse)) {
+                *error = m_deflating->errorString();
+                return false;
+            }
+            return true;
+        }
+        if (m_out->write(m_text.data(), m_text.size()) != m_text.size()) {
             *error = m_out->errorString();
             return false;
         }
-        m_text.resize(0);
+        m_text.clear();
         return true;
     }
 
 private:
-    static const qsizetype kHeld = 256 * 1024;
+    static const qsizetype kHeld = 960 * 1024;
     QIODevice *m_out;
+    TDeflatingFile *m_deflating;
     qint64 m_max;
     qint64 m_written = 0;
-    QByteArray m_text;
+    TByteText m_text;
+    QByteArray m_reuse; // a piece the deflating file is done with
 };
 
 // A value as the document writes it: its element text (escaped, GBK), and
@@ -142,14 +156,20 @@ QByteArray startTag(const QString &name, const QString &tabName = QString())
     return gbk.encode(tag + QStringLiteral(">\n"));
 }
 
-void appendElement(QByteArray *out, int depth, QByteArrayView name, const WrittenValue &v)
+void appendElement(TByteText *out, int depth, QByteArrayView name, const WrittenValue &v)
 {
-    out->append(depth, '\t');
+    out->appendTabs(depth);
+    out->append('<');
+    out->append(name);
     if (v.empty) {
-        out->append('<').append(name).append("/>\n", 3);
+        out->append("/>\n", 3);
         return;
     }
-    out->append('<').append(name).append('>').append(v.text).append("</", 2).append(name).append(">\n", 2);
+    out->append('>');
+    out->append(v.text);
+    out->append("</", 2);
+    out->append(name);
+    out->append(">\n", 2);
 }
 
 // The value Qt's driver reads and how `form` writes it: the form of the older
@@ -206,7 +226,7 @@ bool emptyValue(const TRawRows &raw, int i, ColumnForm form)
 // writes it: the text the QVariant path gave (Qt reads floating columns as
 // doubles, whole numbers as integers, text as text), made from the bytes the
 // server sends. False on a character GBK lacks.
-bool appendValue(QByteArray *out, const TRawRows &raw, int i, ColumnForm form, TGbkElementText &gbk)
+bool appendValue(TByteText *out, const TRawRows &raw, int i, ColumnForm form, TGbkElementText &gbk)
 {
     if (raw.isNull(i)) {
         out->append('0');
@@ -218,27 +238,34 @@ bool appendValue(QByteArray *out, const TRawRows &raw, int i, ColumnForm form, T
         const bool floating = isFloating(column.type);
         // Plain decimals are formed from their digits; a FLOAT's digits are not its value's.
         const bool digits = column.type != MYSQL_TYPE_FLOAT;
-        QString formed;
+        char *room = out->room(kNumberTextMax);
+        int n = -1;
         switch (form) {
-        case ColumnForm::Whole:
-            out->append(QByteArray::number(floating ? qint64(std::llround(numberOf(text, column.type)))
-                                                    : QByteArray(text.data(), text.size()).toLongLong()));
-            return true;
+        case ColumnForm::Whole: {
+            const qint64 whole = floating ? qint64(std::llround(numberOf(text, column.type)))
+                                          : QByteArray(text.data(), text.size()).toLongLong();
+            n = int(std::to_chars(room, room + kNumberTextMax, whole).ptr - room);
+            break;
+        }
         case ColumnForm::Short:
-            if (!digits || !ShortNumberText(text, &formed))
-                formed = ShortNumberText(numberOf(text, column.type));
-            out->append(formed.toLatin1());
-            return true;
+            if (digits)
+                n = ShortNumberText(text, room);
+            if (n < 0)
+                n = ShortNumberText(numberOf(text, column.type), room);
+            break;
         case ColumnForm::AsStored:
             if (!floating) {
                 out->append(text);
-            } else {
-                if (!digits || !GeneralNumberText(text, &formed))
-                    formed = GeneralNumberText(numberOf(text, column.type));
-                out->append(formed.toLatin1());
+                return true;
             }
-            return true;
+            if (digits)
+                n = GeneralNumberText(text, room);
+            if (n < 0)
+                n = GeneralNumberText(numberOf(text, column.type), room);
+            break;
         }
+        out->added(n);
+        return true;
     }
     if (form != ColumnForm::AsStored) {
         out->append(valueText(QVariant(QString::fromUtf8(text)), form).toLatin1());
@@ -251,7 +278,13 @@ bool writtenValue(const TRawRows &raw, int i, ColumnForm form, TGbkElementText &
 {
     out->text.clear();
     out->empty = emptyValue(raw, i, form);
-    return out->empty || appendValue(&out->text, raw, i, form, gbk);
+    if (out->empty)
+        return true;
+    TByteText text;
+    if (!appendValue(&text, raw, i, form, gbk))
+        return false;
+    out->text = text.take();
+    return true;
 }
 
 // Sub-rows meet their parent the way the database compares the key: case and
@@ -315,23 +348,27 @@ bool selectRows(TRawRows &raw, const TTableDecl &table, const QList<Column> &col
 }
 
 // Appends the column elements of raw's current row; false (error) on a character GBK lacks.
-bool appendRow(QByteArray *out, int depth, const TableColumns &t, const TRawRows &raw, TGbkElementText &gbk,
+bool appendRow(TByteText *out, int depth, const TableColumns &t, const TRawRows &raw, TGbkElementText &gbk,
                QString *error)
 {
     for (int i = 0; i < t.columns.size(); ++i) {
         const QByteArray &name = t.names.at(i);
         const ColumnForm form = t.columns.at(i).form;
-        out->append(depth, '\t');
+        out->appendTabs(depth);
+        out->append('<');
+        out->append(name);
         if (emptyValue(raw, i, form)) {
-            out->append('<').append(name).append("/>\n", 3);
+            out->append("/>\n", 3);
             continue;
         }
-        out->append('<').append(name).append('>');
+        out->append('>');
         if (!appendValue(out, raw, i, form, gbk)) {
             *error = QLatin1String(kOutsideGbk);
             return false;
         }
-        out->append("</", 2).append(name).append(">\n", 2);
+        out->append("</", 2);
+        out->append(name);
+        out->append(">\n", 2);
     }
     return true;
 }
@@ -349,9 +386,10 @@ int columnIndex(const QList<Column> &columns, const QString &name)
 // the document's GBK bytes (held in that compact form, not as values), then
 // dealt out to their parents by key.
 struct WrittenRows {
-    QByteArray bytes;
-    QList<QPair<qsizetype, qsizetype>> all; // each row's bytes, in order
-    QHash<QByteArray, QList<QPair<qsizetype, qsizetype>>> byKey;
+    using Slices = QList<QPair<qsizetype, qsizetype>>;
+    TByteText bytes;
+    Slices all; // each row's bytes, in order
+    QHash<QByteArray, Slices> byKey;
 };
 
 bool writeSubRows(const TTableDecl &sub, qint64 maxBytes, TGbkElementText &gbk, WrittenRows *out, QString *error)
@@ -364,19 +402,30 @@ bool writeSubRows(const TTableDecl &sub, qint64 maxBytes, TGbkElementText &gbk, 
     QStringEncoder encoder("GBK");
     const QByteArray close = encoder.encode(QStringLiteral("</") + sub.element + QStringLiteral(">\n"));
     const int keyIndex = int(t.columns.size());
+    // The rows come in key order: a row with the key of the one before joins
+    // the same list without looking it up again.
+    QByteArray lastKey;
+    WrittenRows::Slices *lastSlices = nullptr;
     while (raw.next()) {
         const qsizetype from = out->bytes.size();
-        out->bytes.append(3, '\t').append(start);
+        out->bytes.appendTabs(3);
+        out->bytes.append(start);
         if (!appendRow(&out->bytes, 4, t, raw, gbk, error))
             return false;
-        out->bytes.append(3, '\t').append(close);
+        out->bytes.appendTabs(3);
+        out->bytes.append(close);
         if (out->bytes.size() > maxBytes) {
             *error = QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(maxBytes);
             return false;
         }
         const QPair<qsizetype, qsizetype> slice(from, out->bytes.size() - from);
         out->all << slice;
-        out->byKey[sub.parentKey.isEmpty() ? QByteArray() : normalisedKey(raw.value(keyIndex))] << slice;
+        const QByteArrayView key = sub.parentKey.isEmpty() ? QByteArrayView() : raw.value(keyIndex);
+        if (!lastSlices || key != lastKey) {
+            lastKey = key.toByteArray();
+            lastSlices = &out->byKey[sub.parentKey.isEmpty() ? QByteArray() : normalisedKey(key)];
+        }
+        *lastSlices << slice;
     }
     if (!raw.error().isEmpty()) {
         *error = raw.error();
@@ -459,14 +508,16 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
         WrittenValue v;
         v.empty = value.isEmpty();
         const QByteArray utf8 = value.toUtf8();
-        if (!gbk.append(&v.text, utf8.constData(), utf8.size()))
+        TByteText bytes;
+        if (!gbk.append(&bytes, utf8.constData(), utf8.size()))
             return std::optional<WrittenValue>();
+        v.text = bytes.take();
         return std::optional<WrittenValue>(v);
     };
 
     DocumentWriter w(out, limits.maxTotalBytes);
-    QByteArray &d = w.text();
-    d.append("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n\t<header>\n");
+    TByteText &d = w.text();
+    d.append(QByteArrayView("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n\t<header>\n"));
     const QList<QPair<QByteArray, std::optional<WrittenValue>>> header = {
         {"vesion", text(QStringLiteral("1.1"))},
         {"compressCode", text(QStringLiteral("0"))},
@@ -491,7 +542,7 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
         }
         appendElement(&d, 2, e.first, *e.second);
     }
-    d.append("\t</header>\n\t<data>\n");
+    d.append(QByteArrayView("\t</header>\n\t<data>\n"));
 
     QStringEncoder encoder("GBK");
     for (int k = 0; k < tables.size(); ++k) {
@@ -515,7 +566,7 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
                 const auto mine = keyColumn >= 0 ? sr.byKey.constFind(normalised) : sr.byKey.cend();
                 const auto &slices = keyColumn < 0 ? sr.all : mine != sr.byKey.cend() ? *mine : none;
                 for (const auto &slice : slices) {
-                    d.append(sr.bytes.constData() + slice.first, slice.second);
+                    d.append(sr.bytes.view(slice.first, slice.second));
                     // A single parent may own a table's worth of sub-rows.
                     if (!w.flush(error))
                         return false;
@@ -525,7 +576,8 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
             return w.flush(error);
         };
         if (k == 0) {
-            d.append(2, '\t').append(start);
+            d.appendTabs(2);
+            d.append(start);
             for (int i = 0; i < t.columns.size(); ++i)
                 appendElement(&d, 3, t.names.at(i), head->written.at(i));
             if (!finishRow(keyColumn >= 0 ? QByteArrayView(head->text.at(keyColumn)) : QByteArrayView()))
@@ -535,7 +587,8 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
             if (!selectRows(raw, table, t.columns, error))
                 return false;
             while (raw.next()) {
-                d.append(2, '\t').append(start);
+                d.appendTabs(2);
+                d.append(start);
                 if (!appendRow(&d, 3, t, raw, gbk, error))
                     return false;
                 if (!finishRow(keyColumn >= 0 ? raw.value(keyColumn) : QByteArrayView()))
@@ -548,7 +601,7 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
         }
         progress(5 + 65 * (k + 1) / tables.size());
     }
-    d.append("\t</data>\n</root>\n");
+    d.append(QByteArrayView("\t</data>\n</root>\n"));
     return w.flush(error, true);
 }
 

@@ -180,10 +180,11 @@ bool TDeflatingFile::open(OpenMode mode)
         setErrorString(z->file.errorString());
         return false;
     }
-    // Raw deflate at zip's default level: on its own thread it costs the writer
-    // nothing while a core is free, and a package comes out less than half the
-    // size the fastest level gives.
-    if (deflateInit2(&z->z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    // Raw deflate at level 3, the last of zlib's fast levels: a package's document
+    // deflates about 2.5 times as fast as at zip's default level (6), which the
+    // thread shares two cores with the writer and the server for, and comes out
+    // about half the size level 1 gives.
+    if (deflateInit2(&z->z, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         z->file.close();
         return false;
     }
@@ -234,6 +235,27 @@ qint64 TDeflatingFile::writeData(const char *data, qint64 len)
     m_pending.append(data, qsizetype(len));
     m_result.size += len;
     return len;
+}
+
+bool TDeflatingFile::writeChunk(QByteArray &&chunk, QByteArray *reuse)
+{
+    if (!m_z || m_z->last) {
+        setErrorString(QStringLiteral("压缩数据失败"));
+        return false;
+    }
+    // What was written before goes first.
+    if (!m_pending.isEmpty() && !handOver(false))
+        return false;
+    QByteArray emptied = std::move(m_pending);
+    m_pending = std::move(chunk);
+    m_result.size += m_pending.size();
+    if (!handOver(false))
+        return false;
+    // handOver left an emptied buffer pending: the caller fills that one, and
+    // what the caller handed back before stays pending.
+    *reuse = std::move(m_pending);
+    m_pending = std::move(emptied);
+    return true;
 }
 
 bool TDeflatingFile::finish(QString *error)

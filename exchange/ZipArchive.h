@@ -42,6 +42,10 @@ public:
     explicit TDeflatingFile(const QString &path);
     ~TDeflatingFile() override;
     bool open(OpenMode mode) override; // WriteOnly
+    // Queues `chunk` as it is, after what was written before, without a copy;
+    // `reuse` receives an emptied buffer, to fill and hand over next. False
+    // (errorString()) once deflating has failed.
+    bool writeChunk(QByteArray &&chunk, QByteArray *reuse);
     // Writes the rest and closes; false (error) when the file could not be written.
     bool finish(QString *error);
     TDeflatedFile deflated() const { return m_result; }

@@ -164,10 +164,11 @@ void TestPackageFormat::gbkElementText()
     const QByteArray expected = encoder.encode(EscapeText(QString::fromUtf8(utf8)));
     TGbkElementText gbk;
     for (int pass = 0; pass < 2; ++pass) { // the second from the characters already looked up
-        QByteArray out("kept:");
+        TByteText out;
+        out.append("kept:", 5);
         QCOMPARE(gbk.append(&out, utf8.constData(), utf8.size()), ok);
         if (ok)
-            QCOMPARE(out, "kept:" + expected);
+            QCOMPARE(QByteArray(out.data(), out.size()), "kept:" + expected);
     }
     QVERIFY(ok || encoder.hasError() || QString::fromUtf8(utf8).contains(QChar::ReplacementCharacter));
 }
@@ -184,10 +185,19 @@ void TestPackageFormat::deflatedDocumentGoesIntoAZipWhole()
     QDir(dir.path()).mkdir(QStringLiteral("in"));
     TDeflatingFile file(dir.filePath(QStringLiteral("in/DataInfo.XML")));
     QVERIFY(file.open(QIODevice::WriteOnly));
+    // Every third piece is handed over whole, in the memory handed back the time
+    // before, between pieces written in bytes.
     qsizetype at = 0;
-    for (qsizetype piece = 1; at < content.size(); piece = piece * 3 % 2000003 + 1) {
+    QByteArray reuse;
+    for (qsizetype piece = 1, k = 0; at < content.size(); piece = piece * 3 % 2000003 + 1, ++k) {
         const qsizetype n = qMin(piece, content.size() - at);
-        QCOMPARE(file.write(content.constData() + at, n), qint64(n));
+        if (k % 3 == 2) {
+            QVERIFY(reuse.isEmpty());
+            reuse.append(content.constData() + at, n);
+            QVERIFY(file.writeChunk(std::move(reuse), &reuse));
+        } else {
+            QCOMPARE(file.write(content.constData() + at, n), qint64(n));
+        }
         at += n;
     }
     QString error;
