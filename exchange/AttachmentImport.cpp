@@ -40,13 +40,24 @@ static bool isStagedName(const QString &name)
 // Held from staging until the files are in place; RecoverPending leaves the
 // attachment folder alone while another process holds it. The lock of a process
 // that has died is taken over.
+static QString attachmentLockPath()
+{
+    return SystemInfo().GetAppPath() + QStringLiteral("work/.attachments.lock");
+}
+
 static std::unique_ptr<QLockFile> attachmentLock()
 {
-    const QString dir = SystemInfo().GetAppPath() + QStringLiteral("work");
-    QDir().mkpath(dir);
-    auto lock = std::make_unique<QLockFile>(dir + QStringLiteral("/.attachments.lock"));
+    QDir().mkpath(SystemInfo().GetAppPath() + QStringLiteral("work"));
+    auto lock = std::make_unique<QLockFile>(attachmentLockPath());
     lock->setStaleLockTime(0);
     return lock;
+}
+
+// Left by an import that gave up its lock with its staged files still there (it
+// could not tell whether its transaction had committed).
+static QString recoveryMarkPath()
+{
+    return SystemInfo().GetAppPath() + QStringLiteral("work/.attachments.recover");
 }
 
 // Whether a row of any attachment table names the stored file; in doubt, true.
@@ -314,6 +325,10 @@ bool TAttachmentImport::recorded(bool *known) const
 
 void TAttachmentImport::leaveForRecovery()
 {
+    if (!m_staged.isEmpty()) {
+        QFile mark(recoveryMarkPath());
+        mark.open(QIODevice::WriteOnly);
+    }
     m_staged.clear();
     m_lock.reset();
 }
@@ -359,8 +374,34 @@ TExportGuard::~TExportGuard()
     QFile::remove(exportJournal());
 }
 
+// Whether the table of pending moves holds a row; in doubt, true.
+static bool anyPending()
+{
+    QSqlQuery q = DMOD->Select(QStringLiteral("select 1 from attach_pending limit 1"));
+    return !q.isActive() || q.next();
+}
+
+// Scratch folders: unpacked packages (an import that needs its copy unpacks
+// again) and the copies of files in the database that were opened to be viewed.
+static void removeScratch()
+{
+    DeleteFolder(SystemInfo().GetAppPath() + QStringLiteral("work/data"));
+    DeleteFolder(SystemInfo().GetAppPath() + QStringLiteral("work/view"));
+}
+
 void TAttachmentImport::RecoverPending()
 {
+    // Imports and exports stage, move and pack files holding the attachment lock,
+    // and a process that dies holding it leaves the lock's file behind. With no
+    // lock file, no export journal, no mark of staged files left behind and no
+    // pending move recorded there is nothing to finish or undo: the start neither
+    // takes the lock (its file is written through to the disk) nor lists the
+    // attachment folder, which may hold a great many files.
+    if (!QFileInfo::exists(attachmentLockPath()) && !QFileInfo::exists(exportJournal())
+        && !QFileInfo::exists(recoveryMarkPath()) && !anyPending()) {
+        removeScratch();
+        return;
+    }
     auto lock = attachmentLock();
     if (!lock->tryLock(0))
         return;
@@ -401,12 +442,10 @@ void TAttachmentImport::RecoverPending()
         RemoveAttachmentFiles(gone);
         DMOD->Exec(QStringLiteral("delete from attach_pending where batch = ?"), {batch});
     }
-    // Unpacked packages are scratch: an import that needs its copy unpacks again.
-    DeleteFolder(SystemInfo().GetAppPath() + QStringLiteral("work/data"));
-    // So are the copies of files in the database that were opened to be viewed.
-    DeleteFolder(SystemInfo().GetAppPath() + QStringLiteral("work/view"));
+    removeScratch();
     // A staged copy left now belongs to an import that never committed.
     for (const QString &name : QDir(store).entryList(QDir::Files | QDir::Hidden))
         if (isStagedName(name))
             QFile::remove(store + QLatin1Char('/') + name);
+    QFile::remove(recoveryMarkPath());
 }

@@ -15,9 +15,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFile>
 #include <QLibraryInfo>
-#include <QScopeGuard>
 #include <QTranslator>
 #include <QTimer>
 
@@ -109,10 +109,14 @@ int main(int argc, char *argv[])
     std::jthread fontConfiguration([] { FcInit(); });
 
     QApplication app(argc, argv);
-    // Read before the application goes, also when the program ends early.
-    const auto fontsRead = qScopeGuard([&fontConfiguration] {
-        if (fontConfiguration.joinable())
-            fontConfiguration.join();
+    // Then, on the same thread, Qt's list of the system's fonts is built from it
+    // (about as long again), which the first text measured would build otherwise.
+    // The font database may be used from any thread. Declared after the
+    // application, the thread is done before the application goes, also when the
+    // program ends early.
+    std::jthread fontDatabase([&fontConfiguration] {
+        fontConfiguration.join();
+        QFontDatabase::families();
     });
     // The windows are Chinese: the CJK face the setup installs draws their Latin
     // letters too, so that each size is one font rather than a Latin one with the
@@ -201,7 +205,7 @@ int main(int argc, char *argv[])
 
     RegisterProgramForms();
     RegisterProgramCommands();
-    fontConfiguration.join();
+    fontDatabase.join();
     // The start page first; the lists and entry pages when the user first turns to them.
     TMain_Form mainForm(nullptr, TMain_Form::PageBuilding::OnFirstNeed);
     mainForm.show();

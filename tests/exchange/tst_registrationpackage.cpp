@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -17,6 +18,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace TestSupport;
@@ -145,6 +148,7 @@ private slots:
     void valuesKeepTheirKindOnTheWayIn();
     void manyLinesAndAMultiPieceDocumentRoundTrip();
     void workCutShortIsFinishedOrUndoneAtTheNextStart();
+    void stagedCopiesLeftBehindGoAtTheNextStart();
 
 private:
     QString exportPackage(const QString &iid, Lines *lines = nullptr);
@@ -833,6 +837,54 @@ void TestRegistrationPackage::workCutShortIsFinishedOrUndoneAtTheNextStart()
              QStringList{QStringLiteral("Tessaron_[x].ZIP.old")});
     QVERIFY(!QFileInfo::exists(folder().path() + QStringLiteral("work/exports.pending")));
     QCOMPARE(workFiles(), QStringList());
+}
+
+void TestRegistrationPackage::stagedCopiesLeftBehindGoAtTheNextStart()
+{
+    const QString store = AttachDir();
+    const QString lockFile = folder().path() + QStringLiteral("work/.attachments.lock");
+    auto stagedCopies = [&store] { return QDir(store).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden); };
+
+    // An import gave up its lock not knowing whether its transaction had
+    // committed; it had not, so no record of its staged copy is left.
+    QTemporaryDir from;
+    QVERIFY(from.isValid());
+    {
+        QFile f(from.filePath(QStringLiteral("K1.pdf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("staged");
+    }
+    {
+        TAttachmentImport import(from.path());
+        QString error;
+        QVERIFY(import.named(QStringLiteral("K1.pdf"), &error));
+        QVERIFY2(import.stage(&error), qPrintable(error));
+        QVERIFY(DMOD->Exec(QStringLiteral("delete from attach_pending")));
+        import.leaveForRecovery();
+    }
+    QCOMPARE(stagedCopies(), QStringList{QStringLiteral(".K1.pdf.incoming")});
+    QVERIFY(!QFileInfo::exists(lockFile));
+    TAttachmentImport::RecoverPending();
+    QCOMPARE(stagedCopies(), QStringList());
+
+    // An import died holding the lock, after staging a copy and before its commit.
+    {
+        QFile f(store + QStringLiteral("/.K2.pdf.incoming"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("staged");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(lockFile);
+        _exit(lock.lock() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFileInfo::exists(lockFile));
+    TAttachmentImport::RecoverPending();
+    QCOMPARE(stagedCopies(), QStringList());
+    QVERIFY(!QFileInfo::exists(lockFile));
 }
 
 QTEST_GUILESS_MAIN(TestRegistrationPackage)
