@@ -84,6 +84,11 @@ echo "window shown, server stopped:  $(printf '%s\n' "${stopped[@]}" | median)"
 m_running=$(printf '%s\n' "${running[@]}" | median); m_window=$(printf '%s\n' "${window[@]}" | median)
 echo "bare Qt window with one connection, server running: $m_window"
 echo "program / bare window: $(awk -v a="$m_running" -v b="$m_window" 'BEGIN { printf "%.2f", a / b }')"
+# The runs alternate, so the ratio of each run to the bare window's run beside it
+# is less moved by the machine's drift than the ratio of the two medians.
+paired=$(for i in "${!running[@]}"; do awk -v a="${running[$i]}" -v b="${window[$i]}" 'BEGIN { printf "%.4f\n", a / b }'; done \
+  | sort -n | awk '{r[NR]=$1} END {printf "%.2f", NR%2 ? r[(NR+1)/2] : (r[NR/2]+r[NR/2+1])/2}')
+echo "program / bare window, median of the paired runs: $paired"
 m_text=$(printf '%s\n' "${text[@]}" | median)
 echo "the same window with one line of Chinese text: $m_text (/ bare window: $(awk -v a="$m_text" -v b="$m_window" 'BEGIN { printf "%.2f", a / b }'))"
 echo "program / window with text: $(awk -v a="$m_running" -v b="$m_text" 'BEGIN { printf "%.2f", a / b }')"

@@ -1,27 +1,23 @@
 #include "sum_ppr_Frm.h"
 
 #include "DataModule.h"
+#include "SummaryChart.h"
 #include "SummaryExport.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 // The grid's rows as a model: a national summary by enterprise has as many rows as
@@ -177,9 +173,8 @@ Tsum_ppr_Form::Tsum_ppr_Form(int table, QWidget *parent)
     leftLayout->addWidget(FootGrid);
     followColumns(tsGrid, FootGrid);
 
-    chart_View = new QChartView(split);
+    chart_View = NewSummaryChartView(split);
     chart_View->setObjectName(QStringLiteral("chart_View"));
-    chart_View->setRenderHint(QPainter::Antialiasing);
     chart_View->setMinimumWidth(360);
     split->addWidget(left);
     split->addWidget(chart_View);
@@ -252,50 +247,32 @@ void Tsum_ppr_Form::showResult()
 
 void Tsum_ppr_Form::showChart()
 {
-    auto *chart = new QChart;
-    chart->setTitle(m_kind.chartTitle);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    const QList<int> largest = LargestSummaryRows(m_result, kSummaryChartRows);
-    if (!largest.isEmpty()) {
-        // One bar per row, as long as everything it produced, used, released and
-        // transferred, in one colour per quantity.
-        auto *series = new QHorizontalStackedBarSeries;
-        QStringList names;
-        // A horizontal bar chart draws its first category at the bottom: largest last.
-        for (auto it = largest.crbegin(); it != largest.crend(); ++it) {
-            QString name = m_result.rows.text(*it, 0);
-            if (name.isEmpty())
-                name = QStringLiteral("（未填）");
-            names << (name.size() > 16 ? name.left(15) + QStringLiteral("…") : name);
-        }
-        double top = 0;
-        QList<double> lengths(largest.size(), 0.0);
-        for (int c = 2; c < m_kind.columnCount(); ++c) {
-            auto *set = new QBarSet(QString(m_kind.headings.at(c)).remove(QStringLiteral("（吨/年）")));
-            int i = 0;
-            for (auto it = largest.crbegin(); it != largest.crend(); ++it, ++i) {
-                const double v = m_result.rows.number(*it, c - 2);
-                *set << v;
-                lengths[i] += v;
-                top = std::max(top, lengths[i]);
-            }
-            series->append(set);
-        }
-        chart->addSeries(series);
-        auto *categories = new QBarCategoryAxis;
-        categories->append(names);
-        chart->addAxis(categories, Qt::AlignLeft);
-        series->attachAxis(categories);
-        auto *values = new QValueAxis;
-        values->setRange(0, top > 0 ? top * 1.05 : 1);
-        values->applyNiceNumbers();
-        values->setLabelFormat(top >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.3g"));
-        chart->addAxis(values, Qt::AlignBottom);
-        series->attachAxis(values);
+    TSummaryChart chart;
+    chart.title = m_kind.chartTitle;
+    // One bar per row, as long as everything it produced, used, released and
+    // transferred, in one colour per quantity. A horizontal bar chart draws its
+    // first category at the bottom: largest last.
+    QList<int> largest = LargestSummaryRows(m_result, kSummaryChartRows);
+    std::reverse(largest.begin(), largest.end());
+    for (const int row : std::as_const(largest)) {
+        QString name = m_result.rows.text(row, 0);
+        if (name.isEmpty())
+            name = QStringLiteral("（未填）");
+        chart.categories << (name.size() > 16 ? name.left(15) + QStringLiteral("…") : name);
     }
-    QChart *old = chart_View->chart();
-    chart_View->setChart(chart);
-    delete old;
+    QList<double> lengths(largest.size(), 0.0);
+    for (int c = 2; c < m_kind.columnCount(); ++c) {
+        chart.quantities << QString(m_kind.headings.at(c)).remove(QStringLiteral("（吨/年）"));
+        QList<double> values;
+        for (int i = 0; i < largest.size(); ++i) {
+            const double v = m_result.rows.number(largest.at(i), c - 2);
+            values << v;
+            lengths[i] += v;
+            chart.top = std::max(chart.top, lengths[i]);
+        }
+        chart.values << values;
+    }
+    ShowSummaryChart(chart_View, chart);
 }
 
 bool Tsum_ppr_Form::ExportSummary()

@@ -13,7 +13,6 @@
 
 #include <QWidget>
 
-class QChartView;
 class QLabel;
 class QTableView;
 class QTableWidget;
@@ -52,7 +51,7 @@ public:
     QTableView *tsGrid = nullptr;
     QTableWidget *FootGrid = nullptr;
     QTableWidget *BandGrid = nullptr; // tables six and seven only
-    QChartView *chart_View = nullptr;
+    QWidget *chart_View = nullptr; // the chart module's view (SummaryChart.h)
     QLabel *title_Label = nullptr;
     QLabel *Lab_year = nullptr;
     QLabel *Lab_sheng = nullptr;

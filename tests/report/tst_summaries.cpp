@@ -173,6 +173,8 @@ void TestSummaries::gridAndPrint()
     QCOMPARE(form.FootGrid->item(0, 2)->text(), QString::number(count * (count + 1) / 2));
     QCOMPARE(form.FootGrid->item(0, 3)->text(), ShortestNumber(count * 0.5));
     QCOMPARE(form.Lab_year->text(), QStringLiteral("2014 年"));
+    // The chart beside the grid comes from the chart module.
+    QVERIFY2(form.chart_View->inherits("QChartView"), form.chart_View->metaObject()->className());
 
     QFile tpl(TReportPrinter::TemplatePath(QStringLiteral("sum_PRTR_4")));
     QVERIFY(tpl.open(QIODevice::ReadOnly));
