@@ -76,22 +76,25 @@ private:
         if (count > 16) {
             std::memcpy(to, from, count);
         } else if (count >= 8) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + count - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + count - 8, &tail, 8);
+            copyEnds<std::uint64_t>(to, from, count);
         } else if (count >= 4) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + count - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + count - 4, &tail, 4);
+            copyEnds<std::uint32_t>(to, from, count);
         } else if (count > 0) {
             to[0] = from[0];
             to[count / 2] = from[count / 2];
             to[count - 1] = from[count - 1];
         }
+    }
+
+    // count (from sizeof(Word) to twice that) bytes as a word from each end, overlapping.
+    template <typename Word>
+    static void copyEnds(char *to, const char *from, size_t count)
+    {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
     }
 
     void grow(qsizetype more)

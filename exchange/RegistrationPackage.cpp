@@ -88,6 +88,12 @@ const char kOutsideGbk[] = "数据中含有GBK编码以外的字符";
 // selects of its rows name it instead of carrying the iid in their text.
 const char kIidVariable[] = "@solvanter_export_iid";
 
+// The refusal of a document over the package's size limit.
+QString tooLarge(qint64 maxBytes)
+{
+    return QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(maxBytes);
+}
+
 // Collects the document's GBK bytes and writes them to a device a piece at a
 // time: only the bytes of the last few rows are held. A deflating file takes
 // each piece as it is, without a copy.
@@ -111,7 +117,7 @@ public:
         // An import takes a package of at most this many unpacked bytes, and the
         // zip stays in the form every reader knows (no 64-bit extensions).
         if (m_written > m_max) {
-            *error = QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(m_max);
+            *error = tooLarge(m_max);
             return false;
         }
         if (m_deflating) {
@@ -154,6 +160,13 @@ QByteArray startTag(const QString &name, const QString &tabName = QString())
         tag += QStringLiteral(" TabName=\"") + EscapeText(tabName) + QLatin1Char('"');
     QStringEncoder gbk("GBK");
     return gbk.encode(tag + QStringLiteral(">\n"));
+}
+
+// "</name>" in GBK.
+QByteArray endTag(const QString &name)
+{
+    QStringEncoder gbk("GBK");
+    return gbk.encode(QStringLiteral("</") + name + QStringLiteral(">\n"));
 }
 
 void appendElement(TByteText *out, int depth, QByteArrayView name, const WrittenValue &v)
@@ -399,8 +412,7 @@ bool writeSubRows(const TTableDecl &sub, qint64 maxBytes, TGbkElementText &gbk, 
     if (!selectRows(raw, sub, t.columns, error))
         return false;
     const QByteArray start = startTag(sub.element);
-    QStringEncoder encoder("GBK");
-    const QByteArray close = encoder.encode(QStringLiteral("</") + sub.element + QStringLiteral(">\n"));
+    const QByteArray close = endTag(sub.element);
     const int keyIndex = int(t.columns.size());
     // The rows come in key order: a row with the key of the one before joins
     // the same list without looking it up again.
@@ -415,7 +427,7 @@ bool writeSubRows(const TTableDecl &sub, qint64 maxBytes, TGbkElementText &gbk, 
         out->bytes.appendTabs(3);
         out->bytes.append(close);
         if (out->bytes.size() > maxBytes) {
-            *error = QStringLiteral("数据文件超过%1字节，超出数据包的大小上限").arg(maxBytes);
+            *error = tooLarge(maxBytes);
             return false;
         }
         const QPair<qsizetype, qsizetype> slice(from, out->bytes.size() - from);
@@ -544,7 +556,6 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
     }
     d.append(QByteArrayView("\t</header>\n\t<data>\n"));
 
-    QStringEncoder encoder("GBK");
     for (int k = 0; k < tables.size(); ++k) {
         const TTableDecl &table = tables.at(k);
         const TableColumns t = k == 0 ? headColumns : tableColumns(table);
@@ -557,7 +568,7 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
             if (!writeSubRows(table.subs.at(s), limits.maxTotalBytes, gbk, &subRows[s], error))
                 return false;
         const QByteArray start = startTag(table.element, table.title);
-        const QByteArray close = encoder.encode(QStringLiteral("\t\t</") + table.element + QStringLiteral(">\n"));
+        const QByteArray close = endTag(table.element);
         // Closes a parent's element after its sub-rows.
         auto finishRow = [&](QByteArrayView key) {
             const QByteArray normalised = keyColumn >= 0 ? normalisedKey(key) : QByteArray();
@@ -572,6 +583,7 @@ bool TRegistrationPackage::WriteDataInfo(const QString &iid, QIODevice *out, QSt
                         return false;
                 }
             }
+            d.appendTabs(2);
             d.append(close);
             return w.flush(error);
         };
