@@ -150,6 +150,14 @@ bool TDMOD::WaitForServer()
     return false;
 }
 
+void TDMOD::LoadDriver()
+{
+    // Making a driver loads its plugin; the connection is never opened.
+    const QString name = QStringLiteral("solvanter-driver-load");
+    QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 bool TDMOD::OpenMainConnection()
 {
     // The main connection uses exactly the settings that the probe reached.

@@ -69,6 +69,12 @@ public:
     // The start script's exit code when a foreign server holds the port.
     static constexpr int ForeignServerExit = 3;
 
+    // Loads the database driver and sets up its client library, which every
+    // connection then finds done. It takes a few milliseconds and needs nothing of
+    // a connection, so the program runs it on a second thread while its window is
+    // built; it must have returned before a connection is made.
+    static void LoadDriver();
+
     // The main connection.
     QSqlDatabase db() const;
     // What every connection of the program sets for its session once open.

@@ -199,11 +199,10 @@ TMain_Form::TMain_Form(QWidget *parent, PageBuilding building)
     statusBar()->addWidget(m_regionPanel);
     statusBar()->addWidget(m_userPanel);
 
-    if (DMOD) {
-        DMOD->LoadSettings();
+    if (DMOD)
         connect(DMOD, &TDMOD::settingsChanged, this, &TMain_Form::WriteStatusBar);
-    }
-    WriteStatusBar();
+    if (DMOD && DMOD->IsConnected())
+        ReadSettings();
     showPage(Start);
     resize(1280, 800);
 }
@@ -996,6 +995,13 @@ void TMain_Form::showPage(Page page)
 TMain_Form::Page TMain_Form::currentPage() const
 {
     return Page(m_topPage->currentIndex());
+}
+
+void TMain_Form::ReadSettings()
+{
+    if (DMOD)
+        DMOD->LoadSettings();
+    WriteStatusBar();
 }
 
 void TMain_Form::WriteStatusBar()

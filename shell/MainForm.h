@@ -82,6 +82,10 @@ public:
     Page currentPage() const;
     // Rewrites the three status-bar panels from the program-wide values.
     void WriteStatusBar();
+    // Reads the work year and region from the database and shows them. The window
+    // does this when it is made with the connection open; the program builds its
+    // window while the connection is being made and calls this once it is.
+    void ReadSettings();
     // True when the work year and region are set; otherwise says so.
     bool ReadinessCheck();
 

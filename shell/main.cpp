@@ -102,21 +102,24 @@ int main(int argc, char *argv[])
 
     // The first text shown reads the system's font configuration (fontconfig parses
     // some thirty files: about a quarter of the time to the main window). It needs
-    // nothing of Qt, so it is read on a second thread while the application starts
-    // and the connection is made, and the window waits for it before it measures
-    // its first text; Qt then finds it read. (Text shown before that, such as a
-    // message box, reads it as well; fontconfig keeps one of the two.)
+    // nothing of Qt, so it is read on a second thread while the application starts;
+    // Qt then finds it read. (Text measured before that, such as a message box's,
+    // reads it as well; fontconfig keeps one of the two.)
     std::jthread fontConfiguration([] { FcInit(); });
 
     QApplication app(argc, argv);
-    // Then, on the same thread, Qt's list of the system's fonts is built from it
-    // (about as long again), which the first text measured would build otherwise.
-    // The font database may be used from any thread. Declared after the
-    // application, the thread is done before the application goes, also when the
-    // program ends early.
-    std::jthread fontDatabase([&fontConfiguration] {
+    // Then, on the same thread, Qt's list of the system's fonts is built from it,
+    // which the first text measured would build otherwise, and the database
+    // driver is loaded (both need the application) while the window is built; the
+    // connection waits for the driver. The font database may be used from any
+    // thread: should the window measure its text before the list is built, it
+    // waits for it behind the database's lock. Declared after the application,
+    // the thread is done before the application goes, also when the program ends
+    // early.
+    std::jthread preparation([&fontConfiguration] {
         fontConfiguration.join();
         QFontDatabase::families();
+        TDMOD::LoadDriver();
     });
     // The windows are Chinese: the CJK face the setup installs draws their Latin
     // letters too, so that each size is one font rather than a Latin one with the
@@ -165,6 +168,13 @@ int main(int argc, char *argv[])
     }
 
     TDMOD dmod;
+    RegisterProgramForms();
+    RegisterProgramCommands();
+    // The window is built before the connection is made, and shown once it is. Its
+    // start page needs no data; the work year and region are read when connected.
+    TMain_Form mainForm(nullptr, TMain_Form::PageBuilding::OnFirstNeed);
+    preparation.join();
+
     // A shared server: the clerk logs in with their own account first.
     bool cancelled = false;
     const TDMOD::BringUpResult brought = SharedServer::Enabled() ? LogInToSharedServer(dmod, &cancelled) : dmod.BringUp();
@@ -203,11 +213,7 @@ int main(int argc, char *argv[])
     // An import or export cut short last time is finished or undone before anything else.
     TAttachmentImport::RecoverPending();
 
-    RegisterProgramForms();
-    RegisterProgramCommands();
-    fontDatabase.join();
-    // The start page first; the lists and entry pages when the user first turns to them.
-    TMain_Form mainForm(nullptr, TMain_Form::PageBuilding::OnFirstNeed);
+    mainForm.ReadSettings();
     mainForm.show();
     if (measureStartup) {
         QTimer::singleShot(0, &app, [] {
