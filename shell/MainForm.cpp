@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +29,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -89,13 +91,12 @@ void LoadStyleSheet()
         qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
 }
 
-// The pictures beside the two workflow buttons of the start page.
-static QPixmap startPicture(bool report)
+// The pictures beside the two workflow buttons of the start page: drawings,
+// drawn at the size asked for when the button is first painted (not before the
+// window shows) and kept for later paints.
+static void drawStartPicture(QPainter &p, bool report)
 {
-    const int s = 112;
-    QPixmap pm(s, s);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+    const int s = 112; // the drawing's own size; the painter scales it
     p.setRenderHint(QPainter::Antialiasing);
     const QColor blue(0x2f, 0x6d, 0xb5), pale(0xdd, 0xe7, 0xf5), green(0x3a, 0x8f, 0x5c);
     p.setPen(Qt::NoPen);
@@ -127,9 +128,51 @@ static QPixmap startPicture(bool report)
         p.drawPolyline(QPolygonF({QPointF(32, 52), QPointF(48, 40), QPointF(60, 46), QPointF(80, 30)}));
         p.drawPolyline(QPolygonF({QPointF(72, 30), QPointF(80, 30), QPointF(80, 38)}));
     }
-    p.end();
-    return pm;
 }
+
+namespace {
+
+class TStartPictureEngine : public QIconEngine
+{
+public:
+    explicit TStartPictureEngine(bool report) : m_report(report) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->save();
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 112.0, rect.height() / 112.0);
+        drawStartPicture(*painter, m_report);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap &kept = m_kept[mode == QIcon::Disabled];
+        if (kept.size() == size)
+            return kept;
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            paint(&p, pm.rect(), QIcon::Normal, state);
+        }
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pm, &option);
+        }
+        return kept = pm;
+    }
+
+    QIconEngine *clone() const override { return new TStartPictureEngine(m_report); }
+
+private:
+    bool m_report;
+    QPixmap m_kept[2]; // normal and disabled, at the size last asked for
+};
+
+} // namespace
 
 static QIcon standardIcon(QStyle::StandardPixmap which)
 {
@@ -304,7 +347,7 @@ QWidget *TMain_Form::buildStartPage()
         card->setSpacing(6);
         auto *picture = new QToolButton(m_startPanel);
         picture->setObjectName(QString::fromLatin1(w.picture));
-        picture->setIcon(QIcon(startPicture(w.report)));
+        picture->setIcon(QIcon(new TStartPictureEngine(w.report)));
         picture->setIconSize(QSize(112, 112));
         picture->setAutoRaise(true);
         picture->setCursor(Qt::PointingHandCursor);
