@@ -169,20 +169,33 @@ QByteArray endTag(const QString &name)
     return gbk.encode(QStringLiteral("</") + name + QStringLiteral(">\n"));
 }
 
-void appendElement(TByteText *out, int depth, QByteArrayView name, const WrittenValue &v)
+// One element line, indented by `depth` tabs: "<name/>" when empty, else
+// "<name>", what appendText(out) writes, "</name>". False when appendText fails.
+template <typename AppendText>
+bool appendElementWith(TByteText *out, int depth, QByteArrayView name, bool empty, AppendText &&appendText)
 {
     out->appendTabs(depth);
     out->append('<');
     out->append(name);
-    if (v.empty) {
+    if (empty) {
         out->append("/>\n", 3);
-        return;
+        return true;
     }
     out->append('>');
-    out->append(v.text);
+    if (!appendText())
+        return false;
     out->append("</", 2);
     out->append(name);
     out->append(">\n", 2);
+    return true;
+}
+
+void appendElement(TByteText *out, int depth, QByteArrayView name, const WrittenValue &v)
+{
+    appendElementWith(out, depth, name, v.empty, [&] {
+        out->append(v.text);
+        return true;
+    });
 }
 
 // The value Qt's driver reads and how `form` writes it: the form of the older
@@ -365,23 +378,12 @@ bool appendRow(TByteText *out, int depth, const TableColumns &t, const TRawRows 
                QString *error)
 {
     for (int i = 0; i < t.columns.size(); ++i) {
-        const QByteArray &name = t.names.at(i);
         const ColumnForm form = t.columns.at(i).form;
-        out->appendTabs(depth);
-        out->append('<');
-        out->append(name);
-        if (emptyValue(raw, i, form)) {
-            out->append("/>\n", 3);
-            continue;
-        }
-        out->append('>');
-        if (!appendValue(out, raw, i, form, gbk)) {
+        if (!appendElementWith(out, depth, t.names.at(i), emptyValue(raw, i, form),
+                               [&] { return appendValue(out, raw, i, form, gbk); })) {
             *error = QLatin1String(kOutsideGbk);
             return false;
         }
-        out->append("</", 2);
-        out->append(name);
-        out->append(">\n", 2);
     }
     return true;
 }

@@ -112,8 +112,9 @@ int main(int argc, char *argv[])
     // which the first text measured would build otherwise, and the database
     // driver is loaded (both need the application) while the window is built; the
     // connection waits for the driver. The font database may be used from any
-    // thread: should the window measure its text before the list is built, it
-    // waits for it behind the database's lock. Declared after the application,
+    // thread: should the window measure its text while the list is being built,
+    // it waits for it behind the database's lock (and, before that, reads the
+    // configuration itself, as above). Declared after the application,
     // the thread is done before the application goes, also when the program ends
     // early.
     std::jthread preparation([&fontConfiguration] {
