@@ -9,12 +9,12 @@ TBulkInsert::TBulkInsert(const QSqlDatabase &db) : m_handle(ServerHandle(db)) {}
 TBulkInsert::~TBulkInsert()
 {
     if (m_stmt)
-        mysql_stmt_close(m_stmt);
+        mariadb::mysql_stmt_close(m_stmt);
 }
 
 bool TBulkInsert::failed()
 {
-    m_error = QString::fromUtf8(m_stmt ? mysql_stmt_error(m_stmt) : mysql_error(m_handle));
+    m_error = QString::fromUtf8(m_stmt ? mariadb::mysql_stmt_error(m_stmt) : mariadb::mysql_error(m_handle));
     return false;
 }
 
@@ -42,8 +42,8 @@ bool TBulkInsert::prepare(const QString &table, const QStringList &columns, cons
         return false;
     }
     if (m_stmt)
-        mysql_stmt_close(m_stmt);
-    m_stmt = mysql_stmt_init(m_handle);
+        mariadb::mysql_stmt_close(m_stmt);
+    m_stmt = mariadb::mysql_stmt_init(m_handle);
     if (!m_stmt)
         return failed();
     QStringList names, marks;
@@ -54,7 +54,7 @@ bool TBulkInsert::prepare(const QString &table, const QStringList &columns, cons
     const QByteArray sql = QStringLiteral("insert into `%1` (%2) values (%3)")
                                .arg(table.toLower(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
                                .toUtf8();
-    if (mysql_stmt_prepare(m_stmt, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+    if (mariadb::mysql_stmt_prepare(m_stmt, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
         return failed();
     return true;
 }
@@ -123,10 +123,10 @@ QString TBulkInsert::send(Rows &batch)
         b.u.indicator = indicators.data() + size_t(c) * n;
     }
     unsigned int arraySize = unsigned(n);
-    const bool ok = mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) == 0
-                    && mysql_stmt_bind_param(m_stmt, binds.data()) == 0 && mysql_stmt_execute(m_stmt) == 0;
+    const bool ok = mariadb::mysql_stmt_attr_set(m_stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) == 0
+                    && mariadb::mysql_stmt_bind_param(m_stmt, binds.data()) == 0 && mariadb::mysql_stmt_execute(m_stmt) == 0;
     batch.clear();
-    return ok ? QString() : QString::fromUtf8(mysql_stmt_error(m_stmt));
+    return ok ? QString() : QString::fromUtf8(mariadb::mysql_stmt_error(m_stmt));
 }
 
 TBulkSender::TBulkSender() : m_thread([this] { run(); }) {}
@@ -144,7 +144,7 @@ TBulkSender::~TBulkSender()
 
 void TBulkSender::run()
 {
-    mysql_thread_init();
+    mariadb::mysql_thread_init();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return m_stop || m_busy; });
@@ -160,7 +160,7 @@ void TBulkSender::run()
         m_changed.notify_all();
     }
     lock.unlock();
-    mysql_thread_end();
+    mariadb::mysql_thread_end();
 }
 
 bool TBulkSender::wait(QString *error)

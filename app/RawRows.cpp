@@ -14,9 +14,9 @@ TRawRows::~TRawRows()
 void TRawRows::finish()
 {
     if (m_result) {
-        while (mysql_fetch_row(m_result)) {
+        while (mariadb::mysql_fetch_row(m_result)) {
         }
-        mysql_free_result(m_result);
+        mariadb::mysql_free_result(m_result);
         m_result = nullptr;
     }
     m_row = nullptr;
@@ -25,7 +25,7 @@ void TRawRows::finish()
 
 static QString handleError(MYSQL *handle)
 {
-    return QString::fromUtf8(mysql_error(handle));
+    return QString::fromUtf8(mariadb::mysql_error(handle));
 }
 
 bool TRawRows::exec(const QByteArray &sql)
@@ -37,18 +37,18 @@ bool TRawRows::exec(const QByteArray &sql)
         m_error = QStringLiteral("数据库连接没有打开");
         return false;
     }
-    if (mysql_real_query(m_handle, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
+    if (mariadb::mysql_real_query(m_handle, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) {
         m_error = handleError(m_handle);
         return false;
     }
-    m_result = mysql_use_result(m_handle);
+    m_result = mariadb::mysql_use_result(m_handle);
     if (!m_result) {
         // A statement without rows (or a failure) is no select.
-        m_error = mysql_errno(m_handle) ? handleError(m_handle) : QStringLiteral("语句没有结果行");
+        m_error = mariadb::mysql_errno(m_handle) ? handleError(m_handle) : QStringLiteral("语句没有结果行");
         return false;
     }
-    const unsigned n = mysql_num_fields(m_result);
-    const MYSQL_FIELD *fields = mysql_fetch_fields(m_result);
+    const unsigned n = mariadb::mysql_num_fields(m_result);
+    const MYSQL_FIELD *fields = mariadb::mysql_fetch_fields(m_result);
     m_columns.reserve(n);
     for (unsigned i = 0; i < n; ++i) {
         Column c;
@@ -65,14 +65,14 @@ bool TRawRows::next()
 {
     if (!m_result)
         return false;
-    m_row = mysql_fetch_row(m_result);
+    m_row = mariadb::mysql_fetch_row(m_result);
     if (!m_row) {
-        if (mysql_errno(m_handle))
+        if (mariadb::mysql_errno(m_handle))
             m_error = handleError(m_handle);
-        mysql_free_result(m_result);
+        mariadb::mysql_free_result(m_result);
         m_result = nullptr;
         return false;
     }
-    m_lengths = mysql_fetch_lengths(m_result);
+    m_lengths = mariadb::mysql_fetch_lengths(m_result);
     return true;
 }

@@ -12,5 +12,17 @@ MYSQL *ServerHandle(const QSqlDatabase &db)
     // The driver registers its handle under the client library's struct name.
     if (!v.isValid() || (qstrcmp(v.typeName(), "MYSQL*") != 0 && qstrcmp(v.typeName(), "st_mysql*") != 0))
         return nullptr;
-    return *static_cast<MYSQL *const *>(v.constData());
+    MYSQL *handle = *static_cast<MYSQL *const *>(v.constData());
+    QString error;
+    if (handle && !ClientLibrary().Load(&error)) {
+        qWarning("%s", qUtf8Printable(error));
+        return nullptr;
+    }
+    return handle;
+}
+
+TLateLibrary &ClientLibrary()
+{
+    static TLateLibrary library(MARIADB_SONAME, TLateLibrary::TWhen::AlreadyLoaded);
+    return library;
 }

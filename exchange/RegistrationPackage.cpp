@@ -1117,7 +1117,7 @@ public:
     {
         if (MYSQL *handle = ServerHandle(DMOD->db())) {
             // Values are read as UTF-8: what a UTF-8 connection takes as it is.
-            const QByteArray charset = mysql_character_set_name(handle);
+            const QByteArray charset = mariadb::mysql_character_set_name(handle);
             m_utf8 = charset.startsWith("utf8");
             if (!m_utf8)
                 m_encoder.emplace(charset.constData());

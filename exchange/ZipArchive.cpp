@@ -17,17 +17,54 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include "LateLibrary.h"
+
+// libzip is loaded with the first archive opened (LateLibrary.h); every entry
+// point below checks that it can be before it writes anything.
+static TLateLibrary &ZipLibrary()
+{
+    static TLateLibrary library(LIBZIP_SONAME, TLateLibrary::TWhen::OnFirstUse);
+    return library;
+}
+
+namespace zipapi {
+LATE_FUNCTION(ZipLibrary, zip_close)
+LATE_FUNCTION(ZipLibrary, zip_dir_add)
+LATE_FUNCTION(ZipLibrary, zip_discard)
+LATE_FUNCTION(ZipLibrary, zip_error_fini)
+LATE_FUNCTION(ZipLibrary, zip_error_init)
+LATE_FUNCTION(ZipLibrary, zip_error_init_with_code)
+LATE_FUNCTION(ZipLibrary, zip_error_set)
+LATE_FUNCTION(ZipLibrary, zip_error_strerror)
+LATE_FUNCTION(ZipLibrary, zip_error_to_data)
+LATE_FUNCTION(ZipLibrary, zip_fclose)
+LATE_FUNCTION(ZipLibrary, zip_file_add)
+LATE_FUNCTION(ZipLibrary, zip_file_attributes_init)
+LATE_FUNCTION(ZipLibrary, zip_file_get_error)
+LATE_FUNCTION(ZipLibrary, zip_fopen_index)
+LATE_FUNCTION(ZipLibrary, zip_fread)
+LATE_FUNCTION(ZipLibrary, zip_get_num_entries)
+LATE_FUNCTION(ZipLibrary, zip_open)
+LATE_FUNCTION(ZipLibrary, zip_set_file_compression)
+LATE_FUNCTION(ZipLibrary, zip_source_file)
+LATE_FUNCTION(ZipLibrary, zip_source_free)
+LATE_FUNCTION(ZipLibrary, zip_source_function)
+LATE_FUNCTION(ZipLibrary, zip_stat_index)
+LATE_FUNCTION(ZipLibrary, zip_stat_init)
+LATE_FUNCTION(ZipLibrary, zip_strerror)
+} // namespace zipapi
+
 static QString zipErrorText(zip_t *za)
 {
-    return QString::fromLocal8Bit(zip_strerror(za));
+    return QString::fromLocal8Bit(zipapi::zip_strerror(za));
 }
 
 static QString zipOpenErrorText(int code)
 {
     zip_error_t ze;
-    zip_error_init_with_code(&ze, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&ze));
-    zip_error_fini(&ze);
+    zipapi::zip_error_init_with_code(&ze, code);
+    const QString text = QString::fromLocal8Bit(zipapi::zip_error_strerror(&ze));
+    zipapi::zip_error_fini(&ze);
     return text;
 }
 
@@ -298,14 +335,14 @@ zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t len, zip_source
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
         if (!s->file.open(QIODevice::ReadOnly)) {
-            zip_error_set(&s->error, ZIP_ER_OPEN, 0);
+            zipapi::zip_error_set(&s->error, ZIP_ER_OPEN, 0);
             return -1;
         }
         return 0;
     case ZIP_SOURCE_READ: {
         const qint64 n = s->file.read(static_cast<char *>(data), qint64(len));
         if (n < 0)
-            zip_error_set(&s->error, ZIP_ER_READ, 0);
+            zipapi::zip_error_set(&s->error, ZIP_ER_READ, 0);
         return n;
     }
     case ZIP_SOURCE_CLOSE:
@@ -313,7 +350,7 @@ zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t len, zip_source
         return 0;
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(data);
-        zip_stat_init(st);
+        zipapi::zip_stat_init(st);
         st->size = zip_uint64_t(s->content.size);
         st->comp_size = zip_uint64_t(s->compressed);
         st->crc = s->content.crc;
@@ -324,7 +361,7 @@ zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t len, zip_source
     }
     case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
         auto *a = static_cast<zip_file_attributes_t *>(data);
-        zip_file_attributes_init(a);
+        zipapi::zip_file_attributes_init(a);
         a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES
                     | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
         a->host_system = ZIP_OPSYS_UNIX;
@@ -334,16 +371,15 @@ zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t len, zip_source
         return sizeof(zip_file_attributes_t);
     }
     case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&s->error, data, len);
+        return zipapi::zip_error_to_data(&s->error, data, len);
     case ZIP_SOURCE_FREE:
-        zip_error_fini(&s->error);
+        zipapi::zip_error_fini(&s->error);
         delete s;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        return ZIP_SOURCE_SUPPORTS_READABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_GET_FILE_ATTRIBUTES);
     default:
-        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        zipapi::zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
@@ -353,7 +389,7 @@ zip_source_t *deflatedFileSource(zip_t *za, const QString &path, const TDeflated
     auto *s = new DeflatedSource;
     s->file.setFileName(path);
     s->content = content;
-    zip_error_init(&s->error);
+    zipapi::zip_error_init(&s->error);
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         delete s;
@@ -362,7 +398,7 @@ zip_source_t *deflatedFileSource(zip_t *za, const QString &path, const TDeflated
     s->compressed = qint64(st.st_size);
     s->mtime = st.st_mtime;
     s->mode = quint32(st.st_mode);
-    zip_source_t *src = zip_source_function(za, deflatedSource, s);
+    zip_source_t *src = zipapi::zip_source_function(za, deflatedSource, s);
     if (!src)
         delete s;
     return src;
@@ -372,6 +408,8 @@ zip_source_t *deflatedFileSource(zip_t *za, const QString &path, const TDeflated
 
 bool ZipFolder(const QString &folder, const QString &zipPath, QString *error, const QHash<QString, TDeflatedFile> &deflated)
 {
+    if (!ZipLibrary().Load(error))
+        return false;
     const QFileInfo target(zipPath);
     QString tempPath;
     {
@@ -384,7 +422,7 @@ bool ZipFolder(const QString &folder, const QString &zipPath, QString *error, co
         tempPath = temp.fileName();
     }
     int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t *za = zipapi::zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) {
         *error = zipOpenErrorText(code);
         QFile::remove(tempPath);
@@ -395,7 +433,7 @@ bool ZipFolder(const QString &folder, const QString &zipPath, QString *error, co
     collect(root, QString(), &folders, &files);
     bool ok = true;
     for (const QString &f : folders) {
-        if (zip_dir_add(za, f.toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0) {
+        if (zipapi::zip_dir_add(za, f.toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0) {
             ok = false;
             break;
         }
@@ -404,25 +442,25 @@ bool ZipFolder(const QString &folder, const QString &zipPath, QString *error, co
         const auto packed = deflated.constFind(files.at(i));
         zip_source_t *src = packed != deflated.cend()
                                 ? deflatedFileSource(za, root.filePath(files.at(i)), *packed)
-                                : zip_source_file(za, QFile::encodeName(root.filePath(files.at(i))).constData(), 0, -1);
+                                : zipapi::zip_source_file(za, QFile::encodeName(root.filePath(files.at(i))).constData(), 0, -1);
         if (!src) {
             ok = false;
             break;
         }
-        const zip_int64_t index = zip_file_add(za, files.at(i).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t index = zipapi::zip_file_add(za, files.at(i).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
-            zip_source_free(src);
+            zipapi::zip_source_free(src);
             ok = false;
-        } else if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0) {
+        } else if (zipapi::zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0) {
             // Deflate's fastest level: the scripts of a backup run to a hundred
             // megabytes and more, and the default level packs them several times
             // slower for a file only a little smaller.
             ok = false;
         }
     }
-    if (!ok || zip_close(za) != 0) {
+    if (!ok || zipapi::zip_close(za) != 0) {
         *error = zipErrorText(za);
-        zip_discard(za);
+        zipapi::zip_discard(za);
         QFile::remove(tempPath);
         return false;
     }
@@ -480,26 +518,28 @@ struct Entry {
 bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits &limits, QString *error,
                  const QString &leaveOut)
 {
+    if (!ZipLibrary().Load(error))
+        return false;
     int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t *za = zipapi::zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!za) {
         *error = QStringLiteral("不是有效的数据文件（%1）").arg(zipOpenErrorText(code));
         return false;
     }
     auto fail = [&](const QString &why) {
         *error = why;
-        zip_discard(za);
+        zipapi::zip_discard(za);
         return false;
     };
 
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    const zip_int64_t count = zipapi::zip_get_num_entries(za, 0);
     if (count < 0 || count > limits.maxEntries)
         return fail(QStringLiteral("数据文件中的文件过多（%1个）").arg(count));
     QList<Entry> entries;
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        if (zipapi::zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             return fail(zipErrorText(za));
         const QString name = entryName(st.name);
         const QString path = SafeEntryPath(name);
@@ -540,15 +580,15 @@ bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return failClean(QStringLiteral("无法写入%1").arg(e.path));
-        zip_file_t *zf = zip_fopen_index(za, e.index, 0);
+        zip_file_t *zf = zipapi::zip_fopen_index(za, e.index, 0);
         if (!zf)
             return failClean(QStringLiteral("%1：%2").arg(e.path, zipErrorText(za)));
         zip_uint64_t entryBytes = 0;
         for (;;) {
-            const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
+            const zip_int64_t n = zipapi::zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
-                const QString why = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(zf)));
-                zip_fclose(zf);
+                const QString why = QString::fromLocal8Bit(zipapi::zip_error_strerror(zipapi::zip_file_get_error(zf)));
+                zipapi::zip_fclose(zf);
                 return failClean(QStringLiteral("%1：%2").arg(e.path, why));
             }
             if (n == 0)
@@ -557,19 +597,19 @@ bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits
             written += n;
             // The sizes in the directory are the sender's word; the bytes are counted too.
             if (entryBytes > e.size || written > limits.maxTotalBytes) {
-                zip_fclose(zf);
+                zipapi::zip_fclose(zf);
                 return failClean(QStringLiteral("数据文件解压后过大（超过%1字节）").arg(limits.maxTotalBytes));
             }
             if (out.write(buffer.constData(), n) != n) {
-                zip_fclose(zf);
+                zipapi::zip_fclose(zf);
                 return failClean(QStringLiteral("无法写入%1").arg(e.path));
             }
         }
-        zip_fclose(zf);
+        zipapi::zip_fclose(zf);
         if (!out.flush())
             return failClean(QStringLiteral("无法写入%1").arg(e.path));
     }
-    zip_discard(za);
+    zipapi::zip_discard(za);
     return true;
 }
 
@@ -581,9 +621,9 @@ TZipEntryReader::~TZipEntryReader()
 void TZipEntryReader::close()
 {
     if (m_file)
-        zip_fclose(m_file);
+        zipapi::zip_fclose(m_file);
     if (m_zip)
-        zip_discard(m_zip);
+        zipapi::zip_discard(m_zip);
     m_file = nullptr;
     m_zip = nullptr;
 }
@@ -593,20 +633,22 @@ bool TZipEntryReader::open(const QString &zipPath, const QString &name, qint64 m
     close();
     m_size = m_read = 0;
     m_max = maxBytes;
+    if (!ZipLibrary().Load(error))
+        return false;
     int code = 0;
-    m_zip = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    m_zip = zipapi::zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!m_zip) {
         *error = QStringLiteral("不是有效的数据文件（%1）").arg(zipOpenErrorText(code));
         return false;
     }
     // Of several spellings of the name, the first in name order, as a listing of
     // the unpacked folder would find it.
-    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    const zip_int64_t count = zipapi::zip_get_num_entries(m_zip, 0);
     zip_int64_t chosen = -1;
     QString chosenPath;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        if (zipapi::zip_stat_index(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             continue;
         const QString raw = entryName(st.name);
         const QString path = SafeEntryPath(raw);
@@ -621,7 +663,7 @@ bool TZipEntryReader::open(const QString &zipPath, const QString &name, qint64 m
     }
     if (chosen < 0)
         return true;
-    m_file = zip_fopen_index(m_zip, zip_uint64_t(chosen), 0);
+    m_file = zipapi::zip_fopen_index(m_zip, zip_uint64_t(chosen), 0);
     if (!m_file) {
         *error = QStringLiteral("%1：%2").arg(chosenPath, zipErrorText(m_zip));
         close();
@@ -634,9 +676,9 @@ qint64 TZipEntryReader::read(char *data, qint64 max, QString *error)
 {
     if (!m_file)
         return 0;
-    const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(max));
+    const zip_int64_t n = zipapi::zip_fread(m_file, data, zip_uint64_t(max));
     if (n < 0) {
-        *error = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(m_file)));
+        *error = QString::fromLocal8Bit(zipapi::zip_error_strerror(zipapi::zip_file_get_error(m_file)));
         return -1;
     }
     m_read += n;

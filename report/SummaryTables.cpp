@@ -562,18 +562,18 @@ static bool readSummaryRows(const TSummaryStatement &s, int skip, TSummaryRows &
         *error = DMOD->db().lastError().text();
         return false;
     }
-    MYSQL_STMT *stmt = mysql_stmt_init(handle);
+    MYSQL_STMT *stmt = mariadb::mysql_stmt_init(handle);
     if (!stmt) {
-        *error = QString::fromUtf8(mysql_error(handle));
+        *error = QString::fromUtf8(mariadb::mysql_error(handle));
         return false;
     }
     auto fail = [&] {
-        *error = QString::fromUtf8(mysql_stmt_error(stmt));
-        mysql_stmt_close(stmt); // also reads away what is left of the result
+        *error = QString::fromUtf8(mariadb::mysql_stmt_error(stmt));
+        mariadb::mysql_stmt_close(stmt); // also reads away what is left of the result
         return false;
     };
     const QByteArray sql = s.sql.toUtf8();
-    if (mysql_stmt_prepare(stmt, sql.constData(), sql.size()))
+    if (mariadb::mysql_stmt_prepare(stmt, sql.constData(), sql.size()))
         return fail();
 
     const qsizetype count = s.values.size();
@@ -597,13 +597,13 @@ static bool readSummaryRows(const TSummaryStatement &s, int skip, TSummaryRows &
             b.length = &lengths[i];
         }
     }
-    if ((count && mysql_stmt_bind_param(stmt, params.data())) || mysql_stmt_execute(stmt))
+    if ((count && mariadb::mysql_stmt_bind_param(stmt, params.data())) || mariadb::mysql_stmt_execute(stmt))
         return fail();
 
     const int numbers = rows.numberColumns();
-    const unsigned columns = mysql_stmt_field_count(stmt);
+    const unsigned columns = mariadb::mysql_stmt_field_count(stmt);
     if (columns != unsigned(skip + 1 + numbers)) {
-        mysql_stmt_close(stmt);
+        mariadb::mysql_stmt_close(stmt);
         *error = QStringLiteral("汇总语句返回了 %1 列").arg(columns);
         return false;
     }
@@ -629,11 +629,11 @@ static bool readSummaryRows(const TSummaryStatement &s, int skip, TSummaryRows &
         b.buffer = &values[c];
         b.is_null = &nulls[c];
     }
-    if (mysql_stmt_bind_result(stmt, out.data()))
+    if (mariadb::mysql_stmt_bind_result(stmt, out.data()))
         return fail();
 
     int rc = 0;
-    while ((rc = mysql_stmt_fetch(stmt)) == 0 || rc == MYSQL_DATA_TRUNCATED) {
+    while ((rc = mariadb::mysql_stmt_fetch(stmt)) == 0 || rc == MYSQL_DATA_TRUNCATED) {
         const char *text = name.constData();
         QByteArray whole;
         if (nameCut) {
@@ -644,7 +644,7 @@ static bool readSummaryRows(const TSummaryStatement &s, int skip, TSummaryRows &
             b.buffer = whole.data();
             b.buffer_length = nameLength;
             b.length = &got;
-            if (mysql_stmt_fetch_column(stmt, &b, unsigned(skip), 0))
+            if (mariadb::mysql_stmt_fetch_column(stmt, &b, unsigned(skip), 0))
                 return fail();
             text = whole.constData();
         }
@@ -654,7 +654,7 @@ static bool readSummaryRows(const TSummaryStatement &s, int skip, TSummaryRows &
     }
     if (rc != MYSQL_NO_DATA)
         return fail();
-    mysql_stmt_close(stmt);
+    mariadb::mysql_stmt_close(stmt);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <dlfcn.h>
+
 using namespace TestSupport;
 
 class TestDataModule : public QObject
@@ -28,6 +30,7 @@ private slots:
     void statusString();
     void markWithoutStoredRowChangesOnlyTheWorkingCopy();
     void serverHandleIsTheSameSession();
+    void lateLibraryThatCannotBeLoadedSaysWhich();
 };
 
 static int freePort()
@@ -240,16 +243,35 @@ void TestDataModule::serverHandleIsTheSameSession()
     QVERIFY(handle);
     QSqlQuery q(conn);
     QVERIFY(q.exec(QStringLiteral("set @handle_probe = 'seen'")));
-    QCOMPARE(mysql_query(handle, "select @handle_probe"), 0);
-    MYSQL_RES *result = mysql_store_result(handle);
+    QCOMPARE(mariadb::mysql_query(handle, "select @handle_probe"), 0);
+    MYSQL_RES *result = mariadb::mysql_store_result(handle);
     QVERIFY(result);
-    MYSQL_ROW row = mysql_fetch_row(result);
+    MYSQL_ROW row = mariadb::mysql_fetch_row(result);
     QVERIFY(row && row[0]);
     QCOMPARE(QByteArray(row[0]), QByteArray("seen"));
-    mysql_free_result(result);
+    mariadb::mysql_free_result(result);
     QVERIFY(q.exec(QStringLiteral("select 1")) && q.next()); // Qt carries on after the handle's use
 
     QVERIFY(!ServerHandle(QSqlDatabase()));
+}
+
+// A library the program loads when first needed reports, where a user action
+// starts, that it cannot be loaded and which one; a library only looked for as
+// already loaded is never loaded by the lookup.
+void TestDataModule::lateLibraryThatCannotBeLoadedSaysWhich()
+{
+    TLateLibrary missing("libsolvanter-absent.so.9", TLateLibrary::TWhen::OnFirstUse);
+    QString error;
+    QVERIFY(!missing.Load(&error));
+    QVERIFY2(error.contains(QStringLiteral("libsolvanter-absent.so.9")), qPrintable(error));
+    error.clear();
+    QVERIFY(!missing.Load(&error)); // tried once, the reason kept
+    QVERIFY(error.contains(QStringLiteral("libsolvanter-absent.so.9")));
+
+    TLateLibrary notLoaded("libbz2.so.1.0", TLateLibrary::TWhen::AlreadyLoaded);
+    const bool wasLoaded = dlopen("libbz2.so.1.0", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+    QCOMPARE(notLoaded.Load(), wasLoaded);
+    QCOMPARE(dlopen("libbz2.so.1.0", RTLD_NOW | RTLD_NOLOAD) != nullptr, wasLoaded);
 }
 
 QTEST_MAIN(TestDataModule)
