@@ -1,19 +1,15 @@
 #include "ReportPrinter.h"
 #include "DataModule.h"
+#include "PrintModule.h"
+#include "ProgramModule.h"
 #include "ShareCommon.h"
 
-#include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QPageLayout>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextDocument>
-#include <QToolBar>
 
 TDataSet TDataSet::FromQuery(const QString &sql, const QVariantList &values)
 {
@@ -211,10 +207,23 @@ void layoutDocument(QTextDocument &doc, const QString &html)
     doc.setHtml(html);
 }
 
-void setupPrinter(QPrinter &printer)
+const TProgramModule &printModule()
 {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    static const TProgramModule module(QStringLiteral("solvanter_print"), "solvanter_print_interface", kPrintInterface,
+                                       {"solvanter_print_preview", "solvanter_print_pdf"});
+    return module;
+}
+
+// The job that prints the filled template `html`.
+TPrintJob printJob(const QString &html)
+{
+    TPrintJob job;
+    job.paint = [html](QPagedPaintDevice *device) {
+        QTextDocument doc;
+        layoutDocument(doc, html);
+        doc.print(device);
+    };
+    return job;
 }
 
 } // namespace
@@ -246,38 +255,19 @@ void Preview(const QString &path, const TPrintData &data, QWidget *owner)
     if (!CheckTemplate(path, owner) || !readTemplate(path, &tpl)) {
         return;
     }
-    const QString html = Render(tpl, data);
-    QPrinter printer(QPrinter::HighResolution);
-    setupPrinter(printer);
-    QPrintPreviewDialog dialog(&printer, owner);
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    dialog.resize(1000, 800);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&html](QPrinter *p) {
-        QTextDocument doc;
-        layoutDocument(doc, html);
-        doc.print(p);
-    });
-    if (auto *bar = dialog.findChild<QToolBar *>()) {
-        bar->addSeparator();
-        QAction *pdf = bar->addAction(QStringLiteral("另存为PDF"));
-        QObject::connect(pdf, &QAction::triggered, &dialog, [&dialog, &html, path] {
-            const QString file = QFileDialog::getSaveFileName(&dialog, QStringLiteral("另存为PDF"),
-                                                              QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"),
-                                                              QStringLiteral("PDF (*.pdf)"));
-            if (file.isEmpty())
-                return;
-            QPrinter out(QPrinter::HighResolution);
-            setupPrinter(out);
-            out.setOutputFormat(QPrinter::PdfFormat);
-            out.setOutputFileName(file);
-            QTextDocument doc;
-            layoutDocument(doc, html);
-            doc.print(&out);
-            if (!QFileInfo(file).isFile())
-                Share().WarnBox(QStringLiteral("PDF文件保存失败！"), QStringLiteral("警告"), &dialog);
-        });
+    const TProgramModule &module = printModule();
+    if (!module.IsLoaded()) {
+        Share().WarnBox(QStringLiteral("打印模块不能载入，不能打印：") + module.Missing(), QStringLiteral("警告"), owner);
+        return;
     }
-    dialog.exec();
+    TPrintJob job = printJob(Render(tpl, data));
+    job.title = QStringLiteral("打印预览");
+    job.pdfName = QFileInfo(path).completeBaseName() + QStringLiteral(".pdf");
+    job.pdfSaved = [](const QString &file, QWidget *dialog) {
+        if (!QFileInfo(file).isFile())
+            Share().WarnBox(QStringLiteral("PDF文件保存失败！"), QStringLiteral("警告"), dialog);
+    };
+    module.Function<PrintPreviewFn>("solvanter_print_preview")(&job, owner);
 }
 
 bool SavePdf(const QString &path, const TPrintData &data, const QString &pdfPath)
@@ -285,13 +275,11 @@ bool SavePdf(const QString &path, const TPrintData &data, const QString &pdfPath
     QString tpl;
     if (!readTemplate(path, &tpl))
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    setupPrinter(printer);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    QTextDocument doc;
-    layoutDocument(doc, Render(tpl, data));
-    doc.print(&printer);
+    const TProgramModule &module = printModule();
+    if (!module.IsLoaded())
+        return false;
+    const TPrintJob job = printJob(Render(tpl, data));
+    module.Function<PrintPdfFn>("solvanter_print_pdf")(&job, &pdfPath);
     return QFileInfo(pdfPath).size() > 0;
 }
 
