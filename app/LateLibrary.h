@@ -10,7 +10,7 @@
 // functions are looked up by name at the first call instead, typed by the
 // library's own header:
 //
-//   TLateLibrary &ZipLibrary();               // one per library
+//   static LATE_LIBRARY(ZipLibrary, "libzip.so.4", OnFirstUse)
 //   namespace zipapi { LATE_FUNCTION(ZipLibrary, zip_open) }
 //   zip_t *za = zipapi::zip_open(path, flags, &code);
 //
@@ -32,7 +32,7 @@ public:
         AlreadyLoaded,  // only found when something else (Qt's driver) loaded it
     };
     // soName: the file name the linker would have recorded, e.g. "libzip.so.4".
-    constexpr TLateLibrary(const char *soName, TWhen when) : m_soName(soName), m_when(when) {}
+    TLateLibrary(const char *soName, TWhen when) : m_soName(soName), m_when(when) {}
     TLateLibrary(const TLateLibrary &) = delete;
     TLateLibrary &operator=(const TLateLibrary &) = delete;
 
@@ -75,6 +75,14 @@ private:
     const char *m_name;
     mutable std::atomic<TPointer> m_function{nullptr};
 };
+
+// Defines `TLateLibrary &function()`, the one object for the library soName.
+#define LATE_LIBRARY(function, soName, when) \
+    TLateLibrary &function() \
+    { \
+        static TLateLibrary library(soName, TLateLibrary::TWhen::when); \
+        return library; \
+    }
 
 // Declares `name` in the current namespace as a callable with the signature of
 // the C function ::name, found in library() at its first call.

@@ -21,8 +21,4 @@ MYSQL *ServerHandle(const QSqlDatabase &db)
     return handle;
 }
 
-TLateLibrary &ClientLibrary()
-{
-    static TLateLibrary library(MARIADB_SONAME, TLateLibrary::TWhen::AlreadyLoaded);
-    return library;
-}
+LATE_LIBRARY(ClientLibrary, MARIADB_SONAME, AlreadyLoaded)

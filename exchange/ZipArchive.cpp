@@ -21,11 +21,7 @@
 
 // libzip is loaded with the first archive opened (LateLibrary.h); every entry
 // point below checks that it can be before it writes anything.
-static TLateLibrary &ZipLibrary()
-{
-    static TLateLibrary library(LIBZIP_SONAME, TLateLibrary::TWhen::OnFirstUse);
-    return library;
-}
+static LATE_LIBRARY(ZipLibrary, LIBZIP_SONAME, OnFirstUse)
 
 namespace zipapi {
 LATE_FUNCTION(ZipLibrary, zip_close)

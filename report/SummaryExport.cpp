@@ -21,11 +21,7 @@
 #include <cstring>
 
 // libxlsxwriter is loaded with the first spreadsheet written (LateLibrary.h).
-static TLateLibrary &XlsxLibrary()
-{
-    static TLateLibrary library(XLSXWRITER_SONAME, TLateLibrary::TWhen::OnFirstUse);
-    return library;
-}
+static LATE_LIBRARY(XlsxLibrary, XLSXWRITER_SONAME, OnFirstUse)
 
 namespace xlsx {
 LATE_FUNCTION(XlsxLibrary, chart_add_series)
