@@ -10,18 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSqlQuery>
 #include <QStyle>
-#include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 // The registrations of a county in the work year hang under its node: the
 // registration's id as code, its enterprise as name, and in number 1 when it is
@@ -47,71 +41,9 @@ static int addRegistrations(QTreeWidgetItem *county, const QString &code)
 }
 
 TDJ_ExportDate_Form::TDJ_ExportDate_Form(QWidget *parent)
-    : QDialog(parent)
+    : TPackageExportDialog(QStringLiteral("DJ_ExportDate_Form"), QStringLiteral("当前选择的企业名称"), QString(), parent)
 {
-    setObjectName(QStringLiteral("DJ_ExportDate_Form"));
-    setWindowTitle(QStringLiteral("数据导出"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(820, 560);
-
-    query_Tree = new QTreeWidget(this);
-    query_Tree->setObjectName(QStringLiteral("query_Tree"));
-    query_Tree->setHeaderHidden(true);
-    query_Tree->setMinimumWidth(300);
-
-    lab_mc = new QLabel(QStringLiteral("当前选择的企业名称"), this);
-    lab_mc->setObjectName(QStringLiteral("lab_mc"));
-    ed_xzqh = new QLineEdit(this);
-    ed_xzqh->setObjectName(QStringLiteral("ed_xzqh"));
-    ed_xzqh->setReadOnly(true);
-    ed_year = new QLineEdit(DMOD ? DMOD->WorkYear : QString(), this);
-    ed_year->setObjectName(QStringLiteral("ed_year"));
-    ed_year->setReadOnly(true);
-    E_Exp_path = new QLineEdit(GetDesktopFolder(), this);
-    E_Exp_path->setObjectName(QStringLiteral("E_Exp_path"));
-    auto *browse = new QPushButton(QStringLiteral("..."), this);
-    browse->setObjectName(QStringLiteral("btn_Exp_path"));
-    browse->setFixedWidth(32);
-    connect(browse, &QPushButton::clicked, this, &TDJ_ExportDate_Form::chooseFolder);
-
-    ProgressStatus = new QProgressBar(this);
-    ProgressStatus->setObjectName(QStringLiteral("ProgressStatus"));
-    ProgressStatus->setRange(0, 100);
-    ProgressStatus->hide();
-    Tree = NewMessageList(QStringLiteral("导出信息"), this);
-
-    exportAct = new QAction(QStringLiteral("导出"), this);
-    exportAct->setObjectName(QStringLiteral("exportAct"));
     exportAct->setEnabled(false);
-    connect(exportAct, &QAction::triggered, this, &TDJ_ExportDate_Form::ExportPackage);
-    auto *closeAct = new QAction(QStringLiteral("关闭"), this);
-    closeAct->setObjectName(QStringLiteral("close_Act"));
-    connect(closeAct, &QAction::triggered, this, &QDialog::reject);
-
-    auto *fields = new QGridLayout;
-    fields->addWidget(lab_mc, 0, 0);
-    fields->addWidget(ed_xzqh, 0, 1, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("当前执行调查年度"), this), 1, 0);
-    fields->addWidget(ed_year, 1, 1, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("选择数据导出的位置"), this), 2, 0);
-    fields->addWidget(E_Exp_path, 2, 1);
-    fields->addWidget(browse, 2, 2);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ActionButton(exportAct, this));
-    buttons->addWidget(ActionButton(closeAct, this));
-
-    auto *right = new QVBoxLayout;
-    right->addLayout(fields);
-    right->addWidget(ProgressStatus);
-    right->addWidget(Tree, 1);
-    right->addLayout(buttons);
-
-    auto *main = new QHBoxLayout(this);
-    main->addWidget(query_Tree);
-    main->addLayout(right, 1);
-
     LabelRegionChildrenWithCode(query_Tree);
     LoadRegionChildrenOnExpand(query_Tree, addRegistrations);
     connect(query_Tree, &QTreeWidget::currentItemChanged, this,
@@ -154,16 +86,6 @@ void TDJ_ExportDate_Form::showEvent(QShowEvent *event)
         ProgressStatus->setValue(0);
         ProgressStatus->hide();
     }
-}
-
-void TDJ_ExportDate_Form::chooseFolder()
-{
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择数据导出的位置"), E_Exp_path->text());
-    if (folder.isEmpty())
-        return;
-    E_Exp_path->setText(QDir::toNativeSeparators(folder));
-    Tree->clear();
-    ProgressStatus->hide();
 }
 
 void TDJ_ExportDate_Form::ExportPackage()

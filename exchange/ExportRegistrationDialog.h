@@ -2,16 +2,11 @@
 // TDJ_ExportDate_Form ("数据导出"): pick one registration in the region tree and a
 // folder, and write its registration data package there.
 
-#include <QDialog>
+#include "PackageDialogs.h"
 
-class QAction;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 
-class TDJ_ExportDate_Form : public QDialog
+class TDJ_ExportDate_Form : public TPackageExportDialog
 {
     Q_OBJECT
 public:
@@ -20,7 +15,7 @@ public:
 
     // The chosen registration's id; empty while a region node is selected.
     QString ChosenId() const { return m_iid; }
-    void ExportPackage();
+    void ExportPackage() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -28,15 +23,6 @@ protected:
 private:
     void buildTree();
     void nodeSelected(QTreeWidgetItem *node);
-    void chooseFolder();
 
-    QTreeWidget *query_Tree = nullptr;
-    QLabel *lab_mc = nullptr;
-    QLineEdit *ed_xzqh = nullptr;
-    QLineEdit *ed_year = nullptr;
-    QLineEdit *E_Exp_path = nullptr;
-    QProgressBar *ProgressStatus = nullptr;
-    QTreeWidget *Tree = nullptr;
-    QAction *exportAct = nullptr;
     QString m_iid;
 };

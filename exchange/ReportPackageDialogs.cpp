@@ -9,20 +9,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QFileDialog>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSqlQuery>
 #include <QStyle>
-#include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 // The reports of a county in the work year hang under its node: the report's id
 // as code, its enterprise as name.
@@ -41,77 +33,14 @@ static int addReports(QTreeWidgetItem *county, const QString &code)
     return added;
 }
 
-static QLineEdit *readOnlyBox(const char *name, QWidget *parent, const QString &text = QString())
-{
-    auto *b = new QLineEdit(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setReadOnly(true);
-    return b;
-}
-
 // ---------------------------------------------------------------------------
 // Export
 // ---------------------------------------------------------------------------
 
-TExportDate_Form::TExportDate_Form(QWidget *parent) : QDialog(parent)
+TExportDate_Form::TExportDate_Form(QWidget *parent)
+    : TPackageExportDialog(QStringLiteral("ExportDate_Form"), QStringLiteral("当前选择的行政区划"),
+                           QStringLiteral("选择行政区划"), parent)
 {
-    setObjectName(QStringLiteral("ExportDate_Form"));
-    setWindowTitle(QStringLiteral("数据导出"));
-    resize(820, 560);
-
-    query_Tree = new QTreeWidget(this);
-    query_Tree->setObjectName(QStringLiteral("query_Tree"));
-    query_Tree->setHeaderHidden(true);
-    query_Tree->setMinimumWidth(300);
-    auto *treeBox = new QGroupBox(QStringLiteral("选择行政区划"), this);
-    auto *treeLayout = new QVBoxLayout(treeBox);
-    treeLayout->addWidget(query_Tree);
-
-    lab_mc = new QLabel(QStringLiteral("当前选择的行政区划"), this);
-    lab_mc->setObjectName(QStringLiteral("lab_mc"));
-    ed_xzqh = readOnlyBox("ed_xzqh", this);
-    ed_year = readOnlyBox("ed_year", this, DMOD ? DMOD->WorkYear : QString());
-    E_Exp_path = new QLineEdit(GetDesktopFolder(), this);
-    E_Exp_path->setObjectName(QStringLiteral("E_Exp_path"));
-    auto *browse = new QPushButton(QStringLiteral("..."), this);
-    browse->setObjectName(QStringLiteral("btn_Exp_path"));
-    browse->setFixedWidth(32);
-    connect(browse, &QPushButton::clicked, this, &TExportDate_Form::chooseFolder);
-
-    ProgressStatus = NewProgressBar(this);
-    Tree = NewMessageList(QStringLiteral("导出信息"), this);
-
-    exportAct = new QAction(QStringLiteral("导出"), this);
-    exportAct->setObjectName(QStringLiteral("exportAct"));
-    connect(exportAct, &QAction::triggered, this, &TExportDate_Form::ExportPackage);
-    auto *closeAct = new QAction(QStringLiteral("关闭"), this);
-    closeAct->setObjectName(QStringLiteral("close_Act"));
-    connect(closeAct, &QAction::triggered, this, &QDialog::reject);
-
-    auto *fields = new QGridLayout;
-    fields->addWidget(lab_mc, 0, 0);
-    fields->addWidget(ed_xzqh, 0, 1, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("当前执行调查年度"), this), 1, 0);
-    fields->addWidget(ed_year, 1, 1, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("选择数据导出的位置"), this), 2, 0);
-    fields->addWidget(E_Exp_path, 2, 1);
-    fields->addWidget(browse, 2, 2);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ActionButton(exportAct, this));
-    buttons->addWidget(ActionButton(closeAct, this));
-
-    auto *right = new QVBoxLayout;
-    right->addLayout(fields);
-    right->addWidget(ProgressStatus);
-    right->addWidget(Tree, 1);
-    right->addLayout(buttons);
-
-    auto *main = new QHBoxLayout(this);
-    main->addWidget(treeBox);
-    main->addLayout(right, 1);
-
     LabelRegionChildrenWithCode(query_Tree);
     // Below the nation, regions open down to the counties; only a county
     // installation's tree lists the enterprises.
@@ -173,16 +102,6 @@ void TExportDate_Form::showEvent(QShowEvent *event)
     }
 }
 
-void TExportDate_Form::chooseFolder()
-{
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择数据导出的位置"), E_Exp_path->text());
-    if (folder.isEmpty())
-        return;
-    E_Exp_path->setText(QDir::toNativeSeparators(folder));
-    Tree->clear();
-    ProgressStatus->hide();
-}
-
 void TExportDate_Form::ExportPackage()
 {
     {
@@ -212,86 +131,19 @@ void TExportDate_Form::ExportPackage()
 // Import
 // ---------------------------------------------------------------------------
 
-TimportData_Form::TimportData_Form(QWidget *parent) : QDialog(parent)
+TimportData_Form::TimportData_Form(QWidget *parent)
+    : TPackageImportDialog(QStringLiteral("importData_Form"), QStringLiteral("数据导入"), "E_Exp_path", "btn_Exp_path",
+                           parent)
 {
-    setObjectName(QStringLiteral("importData_Form"));
-    setWindowTitle(QStringLiteral("数据导入"));
-    resize(720, 560);
-
-    E_Exp_path = readOnlyBox("E_Exp_path", this);
-    auto *browse = new QPushButton(QStringLiteral("..."), this);
-    browse->setObjectName(QStringLiteral("btn_Exp_path"));
-    browse->setFixedWidth(32);
-    connect(browse, &QPushButton::clicked, this, &TimportData_Form::chooseFile);
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("选择导入的数据文件位置"), this));
-    fileRow->addWidget(E_Exp_path, 1);
-    fileRow->addWidget(browse);
-
-    ed_xzqh = readOnlyBox("ed_xzqh", this);
-    ed_year = readOnlyBox("ed_year", this);
-    ed_count = readOnlyBox("ed_count", this);
-    E_Date = readOnlyBox("E_Date", this);
-    auto *info = new QGroupBox(QStringLiteral("导入文件信息"), this);
-    auto *grid = new QGridLayout(info);
-    const struct {
-        const char *caption;
-        QLineEdit *box;
-    } fields[] = {{"行政区划及企业", ed_xzqh}, {"调查年度", ed_year}, {"企业数", ed_count}, {"导出时间", E_Date}};
-    for (int i = 0; i < 4; ++i) {
-        grid->addWidget(new QLabel(QString::fromUtf8(fields[i].caption), info), i / 2, (i % 2) * 2);
-        grid->addWidget(fields[i].box, i / 2, (i % 2) * 2 + 1);
-    }
-
-    ProgressStatus = NewProgressBar(this);
-    Tree = NewMessageList(QStringLiteral("导入过程信息"), this);
+    ed_count = InfoBox("ed_count");
+    LayOut({{"行政区划及企业", ed_xzqh}, {"调查年度", ed_year}, {"企业数", ed_count}, {"导出时间", E_Date}});
     ConnectSteps(m_package, Tree, ProgressStatus);
-
-    impAct = new QAction(QStringLiteral("导入"), this);
-    impAct->setObjectName(QStringLiteral("impAct"));
-    connect(impAct, &QAction::triggered, this, &TimportData_Form::ImportPackage);
-    close_Act = new QAction(QStringLiteral("关闭"), this);
-    close_Act->setObjectName(QStringLiteral("close_Act"));
-    connect(close_Act, &QAction::triggered, this, &TimportData_Form::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ActionButton(impAct, this));
-    buttons->addWidget(ActionButton(close_Act, this));
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(fileRow);
-    main->addWidget(info);
-    main->addWidget(ProgressStatus);
-    main->addWidget(Tree, 1);
-    main->addLayout(buttons);
-    updateActions();
 }
 
 TimportData_Form::~TimportData_Form() = default;
 
-void TimportData_Form::updateActions()
+void TimportData_Form::ReadPackage(const QString &file)
 {
-    impAct->setEnabled(!m_running && !E_Exp_path->text().isEmpty() && !ed_xzqh->text().isEmpty());
-    close_Act->setEnabled(!m_running);
-}
-
-void TimportData_Form::chooseFile()
-{
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择需要导入的数据文件"),
-                                                      E_Exp_path->text().isEmpty() ? GetDesktopFolder() : E_Exp_path->text(),
-                                                      QStringLiteral("*.zip (*.zip *.ZIP)"));
-    if (!file.isEmpty())
-        OpenPackage(file);
-}
-
-void TimportData_Form::OpenPackage(const QString &file)
-{
-    for (QLineEdit *b : {ed_xzqh, ed_year, ed_count, E_Date, E_Exp_path})
-        b->clear();
-    Tree->clear();
-    ProgressStatus->setValue(0);
-    ProgressStatus->hide();
-    E_Exp_path->setText(QDir::toNativeSeparators(file));
     if (m_package.Open(file)) {
         const TReportPackage::Info &h = m_package.Header();
         ed_xzqh->setText(h.xzqh + QStringLiteral("  ") + h.xzqhName);
@@ -299,35 +151,10 @@ void TimportData_Form::OpenPackage(const QString &file)
         ed_count->setText(h.unit);
         E_Date->setText(h.createTime);
     }
-    ProgressStatus->hide();
-    updateActions();
 }
 
-void TimportData_Form::ImportPackage()
+void TimportData_Form::RunImport()
 {
-    if (m_running || !impAct->isEnabled())
-        return;
-    if (!Share().AskYesNo(QStringLiteral("请确认是否需要导入？"), QStringLiteral("确认"), this))
-        return;
-    Tree->clear();
-    m_running = true;
-    updateActions();
     if (m_package.Import(DMOD->WorkRegionCode, DMOD->WorkYear))
         m_imported = true;
-    m_running = false;
-    updateActions();
-}
-
-void TimportData_Form::reject()
-{
-    if (!m_running)
-        QDialog::reject();
-}
-
-void TimportData_Form::closeEvent(QCloseEvent *event)
-{
-    if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }

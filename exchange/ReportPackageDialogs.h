@@ -3,18 +3,12 @@
 // a region and the work year, or of one enterprise, into a package;
 // TimportData_Form ("数据导入") checks a package and replaces the reports it carries.
 
+#include "PackageDialogs.h"
 #include "ReportPackage.h"
 
-#include <QDialog>
-
-class QAction;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 
-class TExportDate_Form : public QDialog
+class TExportDate_Form : public TPackageExportDialog
 {
     Q_OBJECT
 public:
@@ -23,7 +17,7 @@ public:
 
     // What "导出" would export now.
     TReportPackage::Selection Selection() const;
-    void ExportPackage();
+    void ExportPackage() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,53 +25,27 @@ protected:
 private:
     void buildTree();
     void nodeSelected(QTreeWidgetItem *node);
-    void chooseFolder();
 
-    QTreeWidget *query_Tree = nullptr;
-    QLabel *lab_mc = nullptr;
-    QLineEdit *ed_xzqh = nullptr;
-    QLineEdit *ed_year = nullptr;
-    QLineEdit *E_Exp_path = nullptr;
-    QProgressBar *ProgressStatus = nullptr;
-    QTreeWidget *Tree = nullptr;
-    QAction *exportAct = nullptr;
     QString m_regionCode;
     QString m_iid;
 };
 
-class TimportData_Form : public QDialog
+class TimportData_Form : public TPackageImportDialog
 {
     Q_OBJECT
 public:
     explicit TimportData_Form(QWidget *parent = nullptr);
     ~TimportData_Form() override;
 
-    void OpenPackage(const QString &file);
-    void ImportPackage();
-    bool IsRunning() const { return m_running; }
     // Whether an import stored its reports (the report list needs refreshing).
     bool Imported() const { return m_imported; }
 
-public slots:
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void ReadPackage(const QString &file) override;
+    void RunImport() override;
 
 private:
-    void chooseFile();
-    void updateActions();
-
-    QLineEdit *E_Exp_path = nullptr;
-    QLineEdit *ed_xzqh = nullptr;
-    QLineEdit *ed_year = nullptr;
     QLineEdit *ed_count = nullptr;
-    QLineEdit *E_Date = nullptr;
-    QProgressBar *ProgressStatus = nullptr;
-    QTreeWidget *Tree = nullptr;
-    QAction *impAct = nullptr;
-    QAction *close_Act = nullptr;
     TReportPackage m_package;
-    bool m_running = false;
     bool m_imported = false;
 };
