@@ -8,6 +8,8 @@
 # (bench_text_window: what any window showing text pays for its fonts).
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]
+#   STARTUP_ROWS=N bench/startup.sh ...   the program's database first holds N
+#                                         registrations and N reports (bench_lists)
 # Runs with QT_QPA_PLATFORM=offscreen unless DISPLAY is set. Prints medians in ms.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -50,12 +52,34 @@ launch() { # [PROGRAM ARGS...]: prints ms from launch to window shown
   echo $((shown - t0))
 }
 
+# After a start through the script, the script still brings the schema up to date
+# once the server answers (the program does not wait for that); the next launch
+# waits until no other client is left on the server (at most 20 s).
+settle() {
+  local i n
+  for i in $(seq 1 200); do
+    n=$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot -N -e \
+      "select count(*) from information_schema.processlist where command <> 'Daemon' and id <> connection_id()" 2>/dev/null) || n=1
+    [ "$n" = 0 ] && return 0
+    sleep 0.1
+  done
+}
+
 t0=$(now_ms); "$app/data/startdb.sh" init >/dev/null; t_init=$(( $(now_ms) - t0 ))
+if [ -n "${STARTUP_ROWS:-}" ]; then
+  lists_exe="$build/bench/bench_lists"
+  [ -x "$lists_exe" ] || { echo "build the benchmarks first ($lists_exe missing)" >&2; exit 1; }
+  "$app/data/startdb.sh" run >/dev/null
+  "$lists_exe" --rows "$STARTUP_ROWS" --port "$port" >/dev/null 2>&1 \
+    || { echo "filling $STARTUP_ROWS rows failed" >&2; exit 1; }
+  echo "registrations and reports in the program's database: $STARTUP_ROWS each"
+fi
 
 running=(); stopped=(); window=(); bare=(); connect=(); text=()
 for _ in $(seq 1 "$runs"); do
   "$app/data/startdb.sh" stop >/dev/null
   stopped+=("$(launch)")
+  settle
   running+=("$(launch)")
   window+=("$(launch "$bare_exe" "$port")")
   text+=("$(launch "$text_exe" "$port")")
