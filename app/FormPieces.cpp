@@ -130,6 +130,19 @@ QLabel *MakeLabel(QWidget *parent, const QString &text)
     return label;
 }
 
+QWidget *MakeRow(QWidget *parent, const QList<QWidget *> &items, bool stretch, int spacing)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    for (QWidget *i : items)
+        l->addWidget(i);
+    if (stretch)
+        l->addStretch();
+    return w;
+}
+
 QGridLayout *MakeFieldGrid(QWidget *box)
 {
     auto *grid = new QGridLayout(box);

@@ -50,6 +50,9 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &tex
 // A compact, light button for the inside of a row ("…" beside a code, "删除" of a strip).
 QPushButton *MakeSmallButton(QWidget *parent, const QString &name, const QString &text);
 QLabel *MakeLabel(QWidget *parent, const QString &text);
+// A row of controls packed to the left of one grid cell, `spacing` pixels apart,
+// with a stretch after them unless `stretch` is false.
+QWidget *MakeRow(QWidget *parent, const QList<QWidget *> &items, bool stretch = true, int spacing = 4);
 // A grid of captioned fields, two to a row: captions in columns 0 and 2, controls in
 // columns 1 and 3 (the ones that stretch).
 class QGridLayout;

@@ -26,22 +26,6 @@ namespace {
 
 const QString kChoose = QStringLiteral("-请选择-");
 
-// A row of boxes and captions packed to the left of one grid cell.
-QWidget *row(QWidget *parent, const QList<QWidget *> &items, bool stretch = true)
-{
-    auto *w = new QWidget(parent);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    for (QWidget *i : items) {
-        i->setParent(w);
-        l->addWidget(i);
-    }
-    if (stretch)
-        l->addStretch();
-    return w;
-}
-
 QLabel *text(const QString &t)
 {
     return new QLabel(t);
@@ -188,15 +172,15 @@ QWidget *Ttable_2_Form::buildAddresses()
         w->setProperty("tall", true); // two lines: the caption stands at the top
         auto *v = new QVBoxLayout(w);
         v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(row(w, {p, text(QStringLiteral("省")), c, text(QStringLiteral("市")), x, text(QStringLiteral("县"))}));
-        v->addWidget(row(w, {xiang, text(QStringLiteral("乡（镇）")), jd, text(QStringLiteral("街（道，路）")), hao,
+        v->addWidget(MakeRow(w, {p, text(QStringLiteral("省")), c, text(QStringLiteral("市")), x, text(QStringLiteral("县"))}));
+        v->addWidget(MakeRow(w, {xiang, text(QStringLiteral("乡（镇）")), jd, text(QStringLiteral("街（道，路）")), hao,
                              text(QStringLiteral("号"))}));
         return w;
     };
     const auto degrees = [box](QLineEdit *d, QLineEdit *f, QLineEdit *m) {
         for (QLineEdit *e : {d, f, m})
             e->setFixedWidth(46);
-        return row(box, {d, text(QStringLiteral("°")), f, text(QStringLiteral("′")), m, text(QStringLiteral("″"))});
+        return MakeRow(box, {d, text(QStringLiteral("°")), f, text(QStringLiteral("′")), m, text(QStringLiteral("″"))});
     };
     AddField(g, 0, 0, QStringLiteral("企业注册地址："), address(zc_sheng, zc_shi, zc_xian, zc_xiang, zc_jiedao, zc_hao), 3);
     AddField(g, 1, 0, QStringLiteral("生产设施地址："), address(sc_sheng, sc_shi, sc_xian, sc_xiang, sc_jiedao, sc_hao), 3);
@@ -225,7 +209,7 @@ QWidget *Ttable_2_Form::buildPark()
     yqjb_qt->setObjectName(QStringLiteral("yqjb_qt"));
     ED_yujb_qt = MakeLine(box, QStringLiteral("ED_yujb_qt"));
     ED_yujb_qt->setFixedWidth(200);
-    QWidget *levels = row(box, {yqjb_gj, yqjb_sheng, yqjb_shi, yqjb_qt, ED_yujb_qt});
+    QWidget *levels = MakeRow(box, {yqjb_gj, yqjb_sheng, yqjb_shi, yqjb_qt, ED_yujb_qt});
     ed_yqmc = MakeLine(box, QStringLiteral("ed_yqmc"));
     m_parkCells = new TCodeCells(QStringLiteral("yudm_"), 6, box);
     m_parkCells->setAcceptAll(&TCodeCells::Digit);
@@ -288,18 +272,18 @@ QWidget *Ttable_2_Form::buildFigures()
     area->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     AddField(g, 0, 0, QStringLiteral("行业分类名称："), ED_hymc);
-    AddField(g, 0, 2, QStringLiteral("行业分类代码："), row(box, {ED_hydm, hyfl_dm}));
+    AddField(g, 0, 2, QStringLiteral("行业分类代码："), MakeRow(box, {ED_hydm, hyfl_dm}));
     AddField(g, 1, 0, QStringLiteral("登记注册类型名称："), ed_djzclx);
     AddField(g, 1, 2, QStringLiteral("登记注册类型代码："), ed_djzclxdm);
     AddField(g, 2, 0, QStringLiteral("注册资金(万元)："), ED_zczj);
     AddField(g, 2, 2, QStringLiteral("工业总产值(万元)："), ed_gyzcz);
     g->addWidget(area, 3, 0);
-    g->addWidget(row(box, {ed_cqmj, btn_plan_attach}), 3, 1);
+    g->addWidget(MakeRow(box, {ed_cqmj, btn_plan_attach}), 3, 1);
     AddField(g, 3, 2, QStringLiteral("企业人数（人）："), ed_qyrs);
     AddField(g, 4, 0, QStringLiteral("年生产时间(小时）："), ed_scsj);
     AddField(g, 4, 2, QStringLiteral("企业规模："), com_qygm);
-    AddField(g, 5, 0, QStringLiteral("开业时间："), row(box, {ed_KYSJ_YEAR, text(QStringLiteral("年")), ed_KYSJ_MOOM, text(QStringLiteral("月"))}));
-    AddField(g, 5, 2, QStringLiteral("最近改扩建时间："), row(box, {ed_GJSJ_YEAR, text(QStringLiteral("年")), ed_GJSJ_MOOM, text(QStringLiteral("月"))}));
+    AddField(g, 5, 0, QStringLiteral("开业时间："), MakeRow(box, {ed_KYSJ_YEAR, text(QStringLiteral("年")), ed_KYSJ_MOOM, text(QStringLiteral("月"))}));
+    AddField(g, 5, 2, QStringLiteral("最近改扩建时间："), MakeRow(box, {ed_GJSJ_YEAR, text(QStringLiteral("年")), ed_GJSJ_MOOM, text(QStringLiteral("月"))}));
     return box;
 }
 

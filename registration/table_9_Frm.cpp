@@ -35,15 +35,7 @@ QRadioButton *radio(QWidget *parent, QButtonGroup *group, const QString &name, c
 
 QWidget *row(QWidget *parent, const QList<QWidget *> &widgets, bool stretch = true)
 {
-    auto *w = new QWidget(parent);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
-    for (QWidget *x : widgets)
-        l->addWidget(x);
-    if (stretch)
-        l->addStretch();
-    return w;
+    return MakeRow(parent, widgets, stretch, 12);
 }
 
 // A stored value replaces the box's text only when there is one.

@@ -24,20 +24,6 @@ namespace {
 
 constexpr int kFormWidth = 1000;
 
-QWidget *row(QWidget *parent, const QList<QWidget *> &items)
-{
-    auto *w = new QWidget(parent);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    for (QWidget *i : items) {
-        i->setParent(w);
-        l->addWidget(i);
-    }
-    l->addStretch();
-    return w;
-}
-
 QComboBox *regionList(QWidget *parent, const QString &name)
 {
     QComboBox *box = MakeRegionList(parent, name);
@@ -130,10 +116,10 @@ QWidget *Tppr_2_Form::buildEnterprise()
     address->setProperty("tall", true); // two lines: the caption stands at the top
     auto *a = new QVBoxLayout(address);
     a->setContentsMargins(0, 0, 0, 0);
-    a->addWidget(row(address, {sc_sheng, new QLabel(QStringLiteral("省（自治区、直辖市）")), sc_shi,
+    a->addWidget(MakeRow(address, {sc_sheng, new QLabel(QStringLiteral("省（自治区、直辖市）")), sc_shi,
                                new QLabel(QStringLiteral("市（地、州、盟）")), sc_xian,
                                new QLabel(QStringLiteral("县（区、市、旗）"))}));
-    a->addWidget(row(address, {sc_xiang, new QLabel(QStringLiteral("乡（镇）")), sc_jiedao,
+    a->addWidget(MakeRow(address, {sc_xiang, new QLabel(QStringLiteral("乡（镇）")), sc_jiedao,
                                new QLabel(QStringLiteral("街（道，路）")), sc_hao, new QLabel(QStringLiteral("号"))}));
 
     AddField(g, 0, 0, QStringLiteral("企业名称："), ED_qydm, 3);
@@ -144,7 +130,7 @@ QWidget *Tppr_2_Form::buildEnterprise()
     AddField(g, 4, 0, QStringLiteral("行政区划代码："), xzqh);
     AddField(g, 4, 2, QStringLiteral("邮政编码："), postcode);
     AddField(g, 5, 0, QStringLiteral("行业分类名称："), ED_hymc);
-    AddField(g, 5, 2, QStringLiteral("行业分类代码："), row(box, {ED_hydm, hyfl_dm}));
+    AddField(g, 5, 2, QStringLiteral("行业分类代码："), MakeRow(box, {ED_hydm, hyfl_dm}));
     return box;
 }
 

@@ -61,17 +61,7 @@ QLineEdit *sumBox(QWidget *parent, const QString &name)
 
 QWidget *row(QWidget *parent, const QList<QWidget *> &items, bool stretch = true)
 {
-    auto *w = new QWidget(parent);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
-    for (QWidget *i : items) {
-        i->setParent(w);
-        l->addWidget(i);
-    }
-    if (stretch)
-        l->addStretch();
-    return w;
+    return MakeRow(parent, items, stretch, 6);
 }
 
 // A grid whose cells are framed like the printed table's.
