@@ -511,17 +511,25 @@ struct Entry {
 };
 }
 
+// An archive from outside, opened for reading with its structure checked; null
+// with the reason when it is not a zip (or libzip cannot be loaded).
+static zip_t *openForReading(const QString &zipPath, QString *error)
+{
+    if (!ZipLibrary().Load(error))
+        return nullptr;
+    int code = 0;
+    zip_t *za = zipapi::zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!za)
+        *error = QStringLiteral("不是有效的数据文件（%1）").arg(zipOpenErrorText(code));
+    return za;
+}
+
 bool UnzipSafely(const QString &zipPath, const QString &dest, const TUnzipLimits &limits, QString *error,
                  const QString &leaveOut)
 {
-    if (!ZipLibrary().Load(error))
+    zip_t *za = openForReading(zipPath, error);
+    if (!za)
         return false;
-    int code = 0;
-    zip_t *za = zipapi::zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!za) {
-        *error = QStringLiteral("不是有效的数据文件（%1）").arg(zipOpenErrorText(code));
-        return false;
-    }
     auto fail = [&](const QString &why) {
         *error = why;
         zipapi::zip_discard(za);
@@ -629,14 +637,9 @@ bool TZipEntryReader::open(const QString &zipPath, const QString &name, qint64 m
     close();
     m_size = m_read = 0;
     m_max = maxBytes;
-    if (!ZipLibrary().Load(error))
+    m_zip = openForReading(zipPath, error);
+    if (!m_zip)
         return false;
-    int code = 0;
-    m_zip = zipapi::zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!m_zip) {
-        *error = QStringLiteral("不是有效的数据文件（%1）").arg(zipOpenErrorText(code));
-        return false;
-    }
     // Of several spellings of the name, the first in name order, as a listing of
     // the unpacked folder would find it.
     const zip_int64_t count = zipapi::zip_get_num_entries(m_zip, 0);
