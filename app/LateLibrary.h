@@ -38,7 +38,6 @@ public:
 
     // Loads the library once; false, with the reason, when it cannot be.
     bool Load(QString *error = nullptr);
-    const char *SoName() const { return m_soName; }
     // The function's address; the program stops when it cannot be found.
     void *Function(const char *name);
 

@@ -23,7 +23,6 @@ struct TPrintJob {
 // The module's functions, and the version of this interface it must report.
 constexpr int kPrintInterface = 1;
 extern "C" {
-using PrintInterfaceFn = int (*)();
 using PrintPreviewFn = void (*)(const TPrintJob *job, QWidget *owner); // modal
 using PrintPdfFn = void (*)(const TPrintJob *job, const QString *pdfPath);
 }

@@ -18,7 +18,7 @@ TProgramModule::TProgramModule(const QString &name, const char *interfaceFunctio
                 m_missing = library.errorString();
             continue;
         }
-        const auto version = reinterpret_cast<int (*)()>(library.resolve(interfaceFunction));
+        const auto version = reinterpret_cast<TModuleInterfaceFn>(library.resolve(interfaceFunction));
         bool complete = version && version() == interface;
         for (const char *function : functions) {
             const QFunctionPointer f = library.resolve(function);

@@ -12,6 +12,11 @@
 
 #include <initializer_list>
 
+// What every module exports under the name given as `interfaceFunction`.
+extern "C" {
+using TModuleInterfaceFn = int (*)();
+}
+
 class TProgramModule
 {
 public:

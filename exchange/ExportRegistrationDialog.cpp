@@ -6,7 +6,6 @@
 #include "RegionTree.h"
 #include "RegistrationPackage.h"
 #include "ShareCommon.h"
-#include "lib_Common.h"
 
 #include <QAction>
 #include <QApplication>

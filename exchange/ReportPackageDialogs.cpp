@@ -5,7 +5,6 @@
 #include "MessageLines.h"
 #include "RegionTree.h"
 #include "ShareCommon.h"
-#include "lib_Common.h"
 
 #include <QAction>
 #include <QApplication>

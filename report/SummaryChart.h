@@ -28,7 +28,6 @@ void ShowSummaryChart(QWidget *view, const TSummaryChart &chart);
 // What the module exports, and the version of this interface it must report.
 constexpr int kSummaryChartInterface = 1;
 extern "C" {
-using SummaryChartInterfaceFn = int (*)();
 using SummaryChartViewFn = QWidget *(*)(QWidget *parent);
 using SummaryChartShowFn = void (*)(QWidget *view, const TSummaryChart *chart);
 }

@@ -94,9 +94,11 @@ void LoadStyleSheet()
 // The pictures beside the two workflow buttons of the start page: drawings,
 // drawn at the size asked for when the button is first painted (not before the
 // window shows) and kept for later paints.
+static constexpr int kStartPictureSize = 112; // the drawing's own size; a painter scales it
+
 static void drawStartPicture(QPainter &p, bool report)
 {
-    const int s = 112; // the drawing's own size; the painter scales it
+    const int s = kStartPictureSize;
     p.setRenderHint(QPainter::Antialiasing);
     const QColor blue(0x2f, 0x6d, 0xb5), pale(0xdd, 0xe7, 0xf5), green(0x3a, 0x8f, 0x5c);
     p.setPen(Qt::NoPen);
@@ -141,7 +143,7 @@ public:
     {
         painter->save();
         painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 112.0, rect.height() / 112.0);
+        painter->scale(rect.width() / double(kStartPictureSize), rect.height() / double(kStartPictureSize));
         drawStartPicture(*painter, m_report);
         painter->restore();
     }
@@ -348,7 +350,7 @@ QWidget *TMain_Form::buildStartPage()
         auto *picture = new QToolButton(m_startPanel);
         picture->setObjectName(QString::fromLatin1(w.picture));
         picture->setIcon(QIcon(new TStartPictureEngine(w.report)));
-        picture->setIconSize(QSize(112, 112));
+        picture->setIconSize(QSize(kStartPictureSize, kStartPictureSize));
         picture->setAutoRaise(true);
         picture->setCursor(Qt::PointingHandCursor);
         auto *button = new QPushButton(QString::fromUtf8(w.caption), m_startPanel);
